@@ -1,0 +1,57 @@
+# mslabel_add_routine(NAME): builds the routine src/NAME.cpp for every host that is enabled
+# and found, puts its help text matlab/NAME.m beside each binary, and registers its tests.
+#
+#   stand-in: ${CMAKE_BINARY_DIR}/standin/NAME.mexa64
+#   Octave:   ${CMAKE_BINARY_DIR}/octave/NAME.mex
+#   MATLAB:   ${CMAKE_BINARY_DIR}/matlab/NAME.<MATLAB's extension>
+set(MSLABEL_MODULE_EXPORTS ${PROJECT_SOURCE_DIR}/host/mexfunction.map)
+
+# Settings that every module shares, whatever its host.
+function(mslabel_module_common target name)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${target} PRIVATE ${MSLABEL_WARNINGS})
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} PREFIX "")
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        # mexFunction is the one symbol a module exports, under the version "MEX".
+        target_link_options(${target} PRIVATE "LINKER:--version-script=${MSLABEL_MODULE_EXPORTS}")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MSLABEL_MODULE_EXPORTS})
+    endif()
+endfunction()
+
+function(mslabel_add_routine name)
+    set(source ${PROJECT_SOURCE_DIR}/src/${name}.cpp)
+    set(help ${PROJECT_SOURCE_DIR}/matlab/${name}.m)
+
+    if(MSLABEL_BUILD_STANDIN)
+        add_library(${name}_standin MODULE ${source})
+        mslabel_module_common(${name}_standin ${name})
+        set_target_properties(${name}_standin PROPERTIES SUFFIX ".mexa64"
+            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standin)
+        # The module needs the three host libraries, libmat included, which it never calls.
+        target_link_options(${name}_standin PRIVATE "LINKER:--no-as-needed")
+        target_link_libraries(${name}_standin PRIVATE mx mex mat)
+        configure_file(${help} ${CMAKE_BINARY_DIR}/standin/${name}.m COPYONLY)
+        list(APPEND MSLABEL_STANDIN_MODULES ${name}_standin)
+        set(MSLABEL_STANDIN_MODULES ${MSLABEL_STANDIN_MODULES} PARENT_SCOPE)
+    endif()
+
+    if(MSLABEL_OCTAVE_FOUND)
+        add_library(${name}_octave MODULE ${source})
+        mslabel_module_common(${name}_octave ${name})
+        set_target_properties(${name}_octave PROPERTIES SUFFIX ".mex"
+            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/octave)
+        target_link_libraries(${name}_octave PRIVATE mslabel::octave)
+        configure_file(${help} ${CMAKE_BINARY_DIR}/octave/${name}.m COPYONLY)
+    endif()
+
+    if(MSLABEL_MATLAB_FOUND)
+        matlab_add_mex(NAME ${name}_matlab MODULE SRC ${source} OUTPUT_NAME ${name} R2017b)
+        target_include_directories(${name}_matlab PRIVATE ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/src)
+        target_compile_definitions(${name}_matlab PRIVATE MSLABEL_REAL_HOST)
+        target_compile_options(${name}_matlab PRIVATE ${MSLABEL_WARNINGS})
+        set_target_properties(${name}_matlab PROPERTIES
+            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab
+            RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab)
+        configure_file(${help} ${CMAKE_BINARY_DIR}/matlab/${name}.m COPYONLY)
+    endif()
+endfunction()

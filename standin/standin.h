@@ -1,0 +1,58 @@
+// What the stand-in host offers beyond the host operations of host/mx_api.h: its error
+// type, a record of the operations a routine makes during one call, and constructors that
+// tests need for arguments no routine ever creates. Only tests and the loader use these.
+#ifndef MSLABEL_STANDIN_H
+#define MSLABEL_STANDIN_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mx_api.h"
+
+namespace standin {
+
+// The host error that mexErrMsgIdAndTxt raises. It unwinds through the routine back to the
+// loader, so the routine never regains control.
+class HostError {
+public:
+    HostError(std::string identifier, std::string message);
+    virtual ~HostError();
+    const std::string& identifier() const { return identifier_; }
+    const std::string& message() const { return message_; }
+
+private:
+    std::string identifier_;
+    std::string message_;
+};
+
+// Raises a HostError. Used by libmx for its own failures (an array too large, data that
+// cannot be read as a double).
+[[noreturn]] void raise_host_error(const std::string& identifier, const std::string& message);
+
+// The host operations made while a call is being recorded.
+struct Activity {
+    std::uint64_t operations = 0;  // every query, data access and construction
+    std::uint64_t creations = 0;   // arrays created
+};
+
+// Starts recording: counts operations and remembers every array created from now on.
+void begin_recording();
+// Stops recording and hands back the arrays created since begin_recording, in order.
+std::vector<mxArray*> end_recording();
+// The operations counted since begin_recording.
+Activity recorded_activity();
+
+// A function handle: an array of its own class that holds no numbers.
+mxArray* create_function_handle();
+
+// Whether two arrays have the same class, storage, dimensions and contents, bit for bit
+// (for sparse arrays: the same column starts, row indices and stored values).
+bool identical(const mxArray* a, const mxArray* b);
+
+// A deep copy of an array.
+mxArray* duplicate(const mxArray* a);
+
+}  // namespace standin
+
+#endif

@@ -1,0 +1,16 @@
+function assert_host_error(outputs, f, identifier, message)
+  % ASSERT_HOST_ERROR(OUTPUTS, F, IDENTIFIER, MESSAGE) calls F with OUTPUTS (1 or 2) output
+  % arguments and checks that it raises an error with exactly IDENTIFIER and MESSAGE.
+  try
+    if outputs == 1
+      x = f();
+    else
+      [x, y] = f();
+    end
+  catch err
+    assert(err.identifier, identifier);
+    assert(err.message, message);
+    return;
+  end
+  error('assert_host_error:none', 'expected the error %s, but none was raised', identifier);
+end
