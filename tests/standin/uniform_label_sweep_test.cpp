@@ -24,7 +24,7 @@ const SweepCase kSweepCases[] = {
     // Rows (3, 1), (0, 2), (5, 5); node 3 stores only a diagonal entry. Each takes its least
     // cost, the lowest on a tie; a wrong stride through U would mix rows.
     {"no neighbours, diagonal only", [] { return full(3, 2, {3, 0, 5, 1, 2, 5}); },
-     [] { return sparse(3, 3, {0, 0, 0, 1}, {2}, {-100}); }, [] { return column({2, 2, 2}); },
+     [] { return sparse(3, 3, {0, 0, 0, 1}, {2}, {100}); }, [] { return column({2, 2, 2}); },
      {2, 1, 1}},
     // Entry (2,1) = 5 only: node 1 feels node 2 (label 2), node 2 feels nobody.
     {"non-symmetric W", [] { return full(2, 2, {0, 0, 1, 1}); },
@@ -81,6 +81,8 @@ const SweepCase kSweepCases[] = {
      [] { return sparse(2, 2, {0, 1, 2}, {1, 0}, {1, 1}); }, [] { return column({1, 5}); },
      {1, 1}},
 };
+
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
 
 class Sweep : public ::testing::TestWithParam<SweepCase> {};
 
@@ -164,6 +166,8 @@ const ErrorCase kErrorCases[] = {
      [] { auto a = valid(2, sparse_from_dense(3, 1, {1, 1, 1})); a[0] = full(5, 1, {}); return a; },
      kL, kLMessage},
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class Errors : public ::testing::TestWithParam<ErrorCase> {};
 
