@@ -1,0 +1,89 @@
+// matrix_label_sweep(U, V, W, l): one in-place sweep of iterated conditional modes under a
+// general label-by-label pair cost.
+//
+//   U  L-by-N full real double: column i holds node i's unary costs, one row per label.
+//   V  L-by-L full real double: V(a, b) is the pair cost of label a at the node being
+//      updated when a neighbour holds label b.
+//   W  N-by-N real sparse double: entry (j, i), j != i, couples neighbour j to node i.
+//   l  N real doubles (any shape): the labels before the sweep, counted from 1.
+//
+// Returns an N-by-1 double column: the labels after the sweep.
+#include <cstring>
+
+#include "label_sweep.h"
+#include "mslabel_host.h"
+
+namespace {
+
+using mslabel::CscView;
+using mslabel::DenseView;
+using mslabel::Size;
+
+enum Input { IN_U, IN_V, IN_W, IN_L, IN_COUNT };
+
+constexpr mslabel::Protocol kProtocol{IN_COUNT, "matrix_label_sweep:line_79",
+                                      "matrix_label_sweep:line_83"};
+
+// Visits the nodes in index order. The local cost of label a at node i is U(a, i) plus
+// W(j, i) * V(a, b) for every neighbour j that holds label b at that moment; node i takes
+// the lowest label of least cost, written at once into `labels`, so that later nodes see
+// it. The costs start from U's column i and the neighbours are added in W's storage order,
+// each product rounded before it is added. One cost buffer serves every node.
+void sweep(const DenseView& unary, const DenseView& pair, const CscView& weights,
+           double* labels) {
+    const Size nodeCount = weights.cols;
+    const Size labelCount = unary.rows;
+    std::vector<double> cost = mslabel::scratch_buffer<double>(labelCount);
+    for (Size i = 0; i < nodeCount; ++i) {
+        if (labelCount > 0) {
+            std::memcpy(cost.data(), unary.data + i * labelCount, labelCount * sizeof(double));
+        }
+        for (Size p = weights.colStarts[i]; p < weights.colStarts[i + 1]; ++p) {
+            const Size j = weights.rowIndices[p];
+            Size b = 0;
+            if (j == i || !mslabel::neighbour_label_index(labels[j], labelCount, b)) continue;
+            const double w = weights.values[p];
+            // The neighbour's label selects V's column; its rows run over this node's labels.
+            const double* pairColumn = pair.data + b * labelCount;
+            for (Size k = 0; k < labelCount; ++k) cost[k] = w * pairColumn[k] + cost[k];
+        }
+        labels[i] = mslabel::least_cost_label(cost.data(), labelCount);
+    }
+}
+
+}  // namespace
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (!mslabel::begin_call(kProtocol, nlhs, nrhs)) return;
+
+    const mxArray* U = prhs[IN_U];
+    const mxArray* V = prhs[IN_V];
+    const mxArray* W = prhs[IN_W];
+    const mxArray* l = prhs[IN_L];
+    if (!mslabel::is_real_full_double_matrix(U)) {
+        mslabel::raise_error("matrix_label_sweep:line_88", "U must be real full double matrix");
+    }
+    if (!mslabel::is_real_full_double_matrix(V)) {
+        mslabel::raise_error("matrix_label_sweep:line_93", "V must be real full double matrix");
+    }
+    // A sparse W of another class than double is refused: its values are not doubles.
+    if (!mslabel::is_real_sparse_double(W)) {
+        mslabel::raise_error("matrix_label_sweep:line_96", "W must be real sparse matrix");
+    }
+    if (!mslabel::is_real_full_double(l)) {
+        mslabel::raise_error("matrix_label_sweep:line_99", "l must be real full double vector");
+    }
+
+    const Size nodeCount = mxGetN(W);
+    const Size labelCount = mxGetM(U);
+    if (mxGetM(W) != nodeCount || mxGetNumberOfElements(l) != nodeCount ||
+        mxGetN(U) != nodeCount || mxGetN(V) != labelCount || mxGetM(V) != labelCount) {
+        mslabel::raise_error("matrix_label_sweep:line_113", "matrix - vector dimensions mismatch");
+    }
+
+    const mslabel::LabelVector result = mslabel::create_label_column(plhs[0], nodeCount);
+    if (nodeCount > 0) {
+        std::memcpy(result.labels, mslabel::doubles(l), nodeCount * sizeof(double));
+    }
+    sweep(mslabel::dense_view(U), mslabel::dense_view(V), mslabel::csc_view(W), result.labels);
+}
