@@ -1,5 +1,6 @@
 // SelectAnchors through the stand-in host: the anchors chosen for given weights, orders and
 // thresholds, the argument errors with their identifiers and messages, and the call protocol.
+#include "argument_errors.h"
 #include "fixtures.h"
 
 namespace {
@@ -95,9 +96,9 @@ const SelectCase kSelectCases[] = {
      {true, true, true}},
 };
 
-class SelectAnchors : public ::testing::TestWithParam<SelectCase> {};
+class Selection : public ::testing::TestWithParam<SelectCase> {};
 
-TEST_P(SelectAnchors, MarksTheAnchors) {
+TEST_P(Selection, MarksTheAnchors) {
     const SelectCase& c = GetParam();
     const Array nC = c.weights(), ord = c.order(), beta = c.beta();
     const CallResult r = call(1, {nC.get(), ord.get(), beta.get()});
@@ -114,18 +115,11 @@ TEST_P(SelectAnchors, MarksTheAnchors) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SelectAnchors, ::testing::ValuesIn(kSelectCases),
+INSTANTIATE_TEST_SUITE_P(Cases, Selection, ::testing::ValuesIn(kSelectCases),
                          case_name<SelectCase>);
 
 // --- Errors --------------------------------------------------------------------------------
 
-struct ErrorCase {
-    const char* name;
-    int outputs;
-    std::vector<Array> (*arguments)();
-    const char* identifier;
-    const char* message;
-};
 
 // A valid call on the three-node chain, with one argument replaced.
 std::vector<Array> valid(int replaced, Array replacement) {
@@ -224,20 +218,10 @@ const ErrorCase kErrorCases[] = {
      kBetaRangeMessage},
 };
 
-class SelectAnchorsErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(SelectAnchorsErrors, RaiseTheirIdentifierAndMessage) {
-    const ErrorCase& c = GetParam();
-    const std::vector<Array> args = c.arguments();
-    std::vector<const mxArray*> argv;
-    for (const Array& a : args) argv.push_back(a.get());
-    EXPECT_TRUE(failed_with(call(c.outputs, argv), c.identifier, c.message));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SelectAnchorsErrors, ::testing::ValuesIn(kErrorCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ArgumentErrors, ::testing::ValuesIn(kErrorCases),
                          case_name<ErrorCase>);
 
-TEST(SelectAnchorsProtocol, NoOutputRequestedTestsNothingAndCreatesNothing) {
+TEST(Protocol, NoOutputRequestedTestsNothingAndCreatesNothing) {
     const Array notNC = cell(), notOrd = function_handle(), notBeta = structure();
     const CallResult r = call(0, {notNC.get(), notOrd.get(), notBeta.get()});
     EXPECT_TRUE(did_nothing(r));

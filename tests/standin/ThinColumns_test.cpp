@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "argument_errors.h"
 #include "fixtures.h"
 
 namespace {
@@ -194,15 +195,6 @@ TEST(Property, KeepsTheGreatestValuesOfEveryColumnByAscendingRow) {
 
 // --- Errors --------------------------------------------------------------------------------
 
-struct ErrorCase {
-    const char* name;
-    int outputs;
-    std::vector<Array> (*arguments)();
-    const char* identifier;
-    const char* message;
-};
-
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 // A valid call on a 3-by-3 matrix with maxD 1, with one argument replaced.
 std::vector<Array> valid(int replaced, Array replacement) {
@@ -248,17 +240,7 @@ const ErrorCase kErrorCases[] = {
      [] { auto a = valid(0, full(3, 3, {})); a[1] = scalar(kNaN); return a; }, kP, kPMessage},
 };
 
-class Errors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(Errors, RaiseTheirIdentifierAndMessage) {
-    const ErrorCase& c = GetParam();
-    const std::vector<Array> args = c.arguments();
-    std::vector<const mxArray*> argv;
-    for (const Array& a : args) argv.push_back(a.get());
-    EXPECT_TRUE(failed_with(call(c.outputs, argv), c.identifier, c.message));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Errors, ::testing::ValuesIn(kErrorCases), case_name<ErrorCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, ArgumentErrors, ::testing::ValuesIn(kErrorCases), case_name<ErrorCase>);
 
 TEST(Protocol, NoOutputRequestedTestsNothingAndCreatesNothing) {
     const Array notP = function_handle(), notMaxD = scalar(kNaN);

@@ -93,7 +93,7 @@ inline Array sparse_logical(mwSize rows, mwSize cols) {
     return a;
 }
 
-// A full numeric array of another class, all zero but for its first element.
+// A full numeric array of another class, all zero.
 inline Array numeric(mxClassID classId, mwSize rows, mwSize cols) {
     const mwSize dims[2] = {rows, cols};
     return Array(mxCreateNumericArray(2, dims, classId, mxREAL));
@@ -161,6 +161,21 @@ inline ::testing::AssertionResult same_bits(const std::vector<double>& actual,
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// A full real double column holding exactly `expected`, bit for bit: the form of both
+// sweeps' results.
+inline ::testing::AssertionResult is_label_column(const mxArray* a,
+                                                  const std::vector<double>& expected) {
+    if (mxGetClassID(a) != mxDOUBLE_CLASS || mxIsComplex(a) || mxIsSparse(a)) {
+        return ::testing::AssertionFailure() << "not a real full double array";
+    }
+    if (mxGetNumberOfDimensions(a) != 2 || mxGetM(a) != expected.size() || mxGetN(a) != 1) {
+        return ::testing::AssertionFailure()
+               << "of size " << mxGetM(a) << " by " << mxGetN(a) << ", expected "
+               << expected.size() << " by 1";
+    }
+    return same_bits(elements(a), expected);
 }
 
 // A test name made of a case's `name` field: every character that is not a letter or a

@@ -1,7 +1,6 @@
 // matrix_label_sweep through the stand-in host: the sweep's results bit for bit, the
-// argument errors with their identifiers and messages, and the call protocol. Every test
-// name carries the routine's name, so that ctest -R selects this routine's tests and no
-// name is shared with another routine's tests.
+// argument errors with their identifiers and messages, and the call protocol.
+#include "argument_errors.h"
 #include "fixtures.h"
 
 namespace {
@@ -127,27 +126,14 @@ TEST_P(Sweep, GivesTheLabelsBitForBit) {
     const Array U = c.unary(), V = c.pair(), W = c.weights(), l = c.labels();
     const CallResult r = call(1, {U.get(), V.get(), W.get(), l.get()});
     ASSERT_TRUE(succeeded(r));
-    const mxArray* result = r.outputs[0].get();
-    EXPECT_EQ(mxGetClassID(result), mxDOUBLE_CLASS);
-    EXPECT_FALSE(mxIsComplex(result));
-    EXPECT_FALSE(mxIsSparse(result));
-    EXPECT_EQ(mxGetM(result), c.expected.size());
-    EXPECT_EQ(mxGetN(result), 1u);
-    EXPECT_TRUE(same_bits(elements(result), c.expected));
+    EXPECT_TRUE(is_label_column(r.outputs[0].get(), c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(matrix_label_sweep, Sweep, ::testing::ValuesIn(kSweepCases),
+INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::ValuesIn(kSweepCases),
                          case_name<SweepCase>);
 
 // --- Errors --------------------------------------------------------------------------------
 
-struct ErrorCase {
-    const char* name;
-    int outputs;
-    std::vector<Array> (*arguments)();
-    const char* identifier;
-    const char* message;
-};
 
 enum Argument { U_ARG, V_ARG, W_ARG, L_ARG, NONE = -1 };
 
@@ -221,20 +207,10 @@ const ErrorCase kErrorCases[] = {
      kL, kLMessage},
 };
 
-class Errors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(Errors, RaiseTheirIdentifierAndMessage) {
-    const ErrorCase& c = GetParam();
-    const std::vector<Array> args = c.arguments();
-    std::vector<const mxArray*> argv;
-    for (const Array& a : args) argv.push_back(a.get());
-    EXPECT_TRUE(failed_with(call(c.outputs, argv), c.identifier, c.message));
-}
-
-INSTANTIATE_TEST_SUITE_P(matrix_label_sweep, Errors, ::testing::ValuesIn(kErrorCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ArgumentErrors, ::testing::ValuesIn(kErrorCases),
                          case_name<ErrorCase>);
 
-TEST(matrix_label_sweep_protocol, NoOutputRequestedTestsNothingAndCreatesNothing) {
+TEST(Protocol, NoOutputRequestedTestsNothingAndCreatesNothing) {
     const Array notU = cell(), notV = scalar(1), notW = function_handle(), notL = structure();
     const CallResult r = call(0, {notU.get(), notV.get(), notW.get(), notL.get()});
     EXPECT_TRUE(did_nothing(r));

@@ -1,5 +1,6 @@
 // uniform_label_sweep through the stand-in host: the sweep's results bit for bit, the
 // argument errors with their identifiers and messages, and the call protocol.
+#include "argument_errors.h"
 #include "fixtures.h"
 
 namespace {
@@ -91,13 +92,7 @@ TEST_P(Sweep, GivesTheLabelsBitForBit) {
     const Array U = c.unary(), W = c.weights(), l = c.labels();
     const CallResult r = call(1, {U.get(), W.get(), l.get()});
     ASSERT_TRUE(succeeded(r));
-    const mxArray* result = r.outputs[0].get();
-    EXPECT_EQ(mxGetClassID(result), mxDOUBLE_CLASS);
-    EXPECT_FALSE(mxIsComplex(result));
-    EXPECT_FALSE(mxIsSparse(result));
-    EXPECT_EQ(mxGetM(result), c.expected.size());
-    EXPECT_EQ(mxGetN(result), 1u);
-    EXPECT_TRUE(same_bits(elements(result), c.expected));
+    EXPECT_TRUE(is_label_column(r.outputs[0].get(), c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::ValuesIn(kSweepCases),
@@ -105,13 +100,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::ValuesIn(kSweepCases),
 
 // --- Errors --------------------------------------------------------------------------------
 
-struct ErrorCase {
-    const char* name;
-    int outputs;
-    std::vector<Array> (*arguments)();
-    const char* identifier;
-    const char* message;
-};
 
 // A valid call on two nodes and two labels, with one argument replaced.
 std::vector<Array> valid(int replaced, Array replacement) {
@@ -167,19 +155,7 @@ const ErrorCase kErrorCases[] = {
      kL, kLMessage},
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
-
-class Errors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(Errors, RaiseTheirIdentifierAndMessage) {
-    const ErrorCase& c = GetParam();
-    const std::vector<Array> args = c.arguments();
-    std::vector<const mxArray*> argv;
-    for (const Array& a : args) argv.push_back(a.get());
-    EXPECT_TRUE(failed_with(call(c.outputs, argv), c.identifier, c.message));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Errors, ::testing::ValuesIn(kErrorCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ArgumentErrors, ::testing::ValuesIn(kErrorCases),
                          case_name<ErrorCase>);
 
 TEST(Protocol, NoOutputRequestedTestsNothingAndCreatesNothing) {
