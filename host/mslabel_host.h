@@ -15,6 +15,7 @@
 #endif
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -82,9 +83,13 @@ inline const double* doubles(const mxArray* a) { return mxGetPr(a); }
 // --- Results: each is created through the host and stored in the output slot at once, so
 // that from then on the host owns it. ------------------------------------------------------
 
-inline LabelVector create_label_column(mxArray*& slot, Size count) {
+// A new count-by-1 label column holding a copy of the `count` labels of `labels`, taken in
+// storage order whatever its shape.
+inline LabelVector create_label_column(mxArray*& slot, const mxArray* labels, Size count) {
     slot = mxCreateDoubleMatrix(static_cast<mwSize>(count), 1, mxREAL);
-    return {count, mxGetPr(slot)};
+    const LabelVector result{count, mxGetPr(slot)};
+    if (count > 0) std::memcpy(result.labels, doubles(labels), count * sizeof(double));
+    return result;
 }
 
 inline CscResult create_sparse(mxArray*& slot, Size rows, Size cols, Size capacity) {

@@ -81,9 +81,6 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         mslabel::raise_error("matrix_label_sweep:line_113", "matrix - vector dimensions mismatch");
     }
 
-    const mslabel::LabelVector result = mslabel::create_label_column(plhs[0], nodeCount);
-    if (nodeCount > 0) {
-        std::memcpy(result.labels, mslabel::doubles(l), nodeCount * sizeof(double));
-    }
+    const mslabel::LabelVector result = mslabel::create_label_column(plhs[0], l, nodeCount);
     sweep(mslabel::dense_view(U), mslabel::dense_view(V), mslabel::csc_view(W), result.labels);
 }

@@ -6,8 +6,6 @@
 //   l  N real doubles (any shape): the labels before the sweep, counted from 1.
 //
 // Returns an N-by-1 double column: the labels after the sweep.
-#include <cstring>
-
 #include "label_sweep.h"
 #include "mslabel_host.h"
 
@@ -68,8 +66,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         mslabel::raise_error("uniform_label_sweep:line_99", "matrix - vector dimensions mismatch");
     }
 
-    const mslabel::LabelVector result = mslabel::create_label_column(plhs[0], nodeCount);
+    const mslabel::LabelVector result = mslabel::create_label_column(plhs[0], l, nodeCount);
     if (nodeCount == 0) return;
-    std::memcpy(result.labels, mslabel::doubles(l), nodeCount * sizeof(double));
     sweep(mslabel::dense_view(U), mslabel::csc_view(W), result.labels);
 }
