@@ -17,7 +17,6 @@ struct SelectCase {
     std::vector<bool> expected;
 };
 
-constexpr double kTwoTo53 = 9007199254740992.0;
 constexpr double kJustBelowOne = 0.99999999999999989;  // the largest double below 1
 constexpr double kSmallest = 4.9406564584124654e-324;  // the smallest positive double
 
@@ -119,7 +118,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Selection, ::testing::ValuesIn(kSelectCases),
                          case_name<SelectCase>);
 
 // --- Errors --------------------------------------------------------------------------------
-
 
 // A valid call on the three-node chain, with one argument replaced.
 std::vector<Array> valid(int replaced, Array replacement) {

@@ -195,7 +195,6 @@ TEST(Property, KeepsTheGreatestValuesOfEveryColumnByAscendingRow) {
 
 // --- Errors --------------------------------------------------------------------------------
 
-
 // A valid call on a 3-by-3 matrix with maxD 1, with one argument replaced.
 std::vector<Array> valid(int replaced, Array replacement) {
     std::vector<Array> args;

@@ -21,6 +21,7 @@ using standin::CallResult;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kTwoTo53 = 9007199254740992.0;  // past it, adding 1 is lost to rounding
 
 // --- Arrays --------------------------------------------------------------------------------
 

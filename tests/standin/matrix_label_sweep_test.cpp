@@ -18,7 +18,6 @@ struct SweepCase {
     std::vector<double> expected;
 };
 
-constexpr double kTwoTo53 = 9007199254740992.0;
 constexpr double kTwoToMinus27 = 1.0 / 134217728.0;
 constexpr double kTwoToMinus55 = 1.0 / 36028797018963968.0;
 
@@ -133,7 +132,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::ValuesIn(kSweepCases),
                          case_name<SweepCase>);
 
 // --- Errors --------------------------------------------------------------------------------
-
 
 enum Argument { U_ARG, V_ARG, W_ARG, L_ARG, NONE = -1 };
 

@@ -17,8 +17,6 @@ struct SweepCase {
     std::vector<double> expected;
 };
 
-constexpr double kTwoTo53 = 9007199254740992.0;
-
 const SweepCase kSweepCases[] = {
     {"no nodes", [] { return full(0, 2, {}); }, [] { return sparse_empty(0, 0); },
      [] { return full(0, 0, {}); }, {}},
@@ -99,7 +97,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::ValuesIn(kSweepCases),
                          case_name<SweepCase>);
 
 // --- Errors --------------------------------------------------------------------------------
-
 
 // A valid call on two nodes and two labels, with one argument replaced.
 std::vector<Array> valid(int replaced, Array replacement) {
