@@ -4,7 +4,13 @@
 find_package(Matlab QUIET COMPONENTS MX_LIBRARY MEX_COMPILER)
 if(Matlab_FOUND)
     set(MSLABEL_MATLAB_FOUND TRUE)
-    message(STATUS "MATLAB modules: building, with ${Matlab_ROOT_DIR}")
+    if(NOT Matlab_VERSION_STRING OR Matlab_VERSION_STRING MATCHES "unknown|NOTFOUND")
+        message(WARNING "MATLAB found at ${Matlab_ROOT_DIR}, but its version could not be "
+            "learnt (FindMatlab runs MATLAB or reads its VersionInfo.xml to learn it). The "
+            "modules are built for the R2017b interface all the same; if MATLAB refuses them, "
+            "set Matlab_ROOT_DIR to the release folder (for example .../MATLAB/R2023b).")
+    endif()
+    message(STATUS "MATLAB modules: building, with ${Matlab_ROOT_DIR} (version ${Matlab_VERSION_STRING})")
 else()
     set(MSLABEL_MATLAB_FOUND FALSE)
     message(STATUS "MATLAB modules: not building (no MATLAB found; set Matlab_ROOT_DIR)")

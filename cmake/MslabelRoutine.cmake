@@ -1,5 +1,8 @@
 # mslabel_add_routine(NAME): builds the routine src/NAME.cpp for every host that is enabled
 # and found, puts its help text matlab/NAME.m beside each binary, and registers its tests.
+# The output folders hold a generator expression ($<0:> adds nothing), so that
+# multi-configuration generators (Visual Studio, Xcode) put every configuration's binary
+# there, beside its help file, rather than in a per-configuration subfolder.
 #
 #   stand-in: ${CMAKE_BINARY_DIR}/standin/NAME.mexa64
 #   Octave:   ${CMAKE_BINARY_DIR}/octave/NAME.mex
@@ -26,9 +29,10 @@ function(mslabel_add_routine name)
         add_library(${name}_standin MODULE ${source})
         mslabel_module_common(${name}_standin ${name})
         set_target_properties(${name}_standin PROPERTIES SUFFIX ".mexa64"
-            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standin)
-        # The module needs the three host libraries, libmat included, which it never calls.
-        target_link_options(${name}_standin PRIVATE "LINKER:--no-as-needed")
+            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standin$<0:>)
+        # The module needs the three host libraries, libmat included, which it never calls,
+        # and every symbol it takes must come from one of them or the C and C++ run-times.
+        target_link_options(${name}_standin PRIVATE "LINKER:--no-as-needed" "LINKER:--no-undefined")
         target_link_libraries(${name}_standin PRIVATE mx mex mat)
         configure_file(${help} ${CMAKE_BINARY_DIR}/standin/${name}.m COPYONLY)
         list(APPEND MSLABEL_STANDIN_MODULES ${name}_standin)
@@ -39,7 +43,7 @@ function(mslabel_add_routine name)
         add_library(${name}_octave MODULE ${source})
         mslabel_module_common(${name}_octave ${name})
         set_target_properties(${name}_octave PROPERTIES SUFFIX ".mex"
-            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/octave)
+            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/octave$<0:>)
         target_link_libraries(${name}_octave PRIVATE mslabel::octave)
         configure_file(${help} ${CMAKE_BINARY_DIR}/octave/${name}.m COPYONLY)
     endif()
@@ -50,8 +54,11 @@ function(mslabel_add_routine name)
         target_compile_definitions(${name}_matlab PRIVATE MSLABEL_REAL_HOST)
         target_compile_options(${name}_matlab PRIVATE ${MSLABEL_WARNINGS})
         set_target_properties(${name}_matlab PROPERTIES
-            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab
-            RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab)
+            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab$<0:>
+            RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab$<0:>)
+        if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+            target_link_options(${name}_matlab PRIVATE "LINKER:--no-undefined")
+        endif()
         configure_file(${help} ${CMAKE_BINARY_DIR}/matlab/${name}.m COPYONLY)
     endif()
 endfunction()

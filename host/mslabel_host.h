@@ -8,6 +8,13 @@
 #ifndef MSLABEL_HOST_H
 #define MSLABEL_HOST_H
 
+// No multiply and add fused into one operation, on every compiler: the builds pass
+// -ffp-contract=off to GCC and Clang; MSVC (not clang-cl) takes it from this pragma, which
+// holds for the rest of the translation unit.
+#if defined(_MSC_VER) && !defined(__clang__)
+#pragma fp_contract(off)
+#endif
+
 #if defined(MSLABEL_REAL_HOST)
 #include "mex.h"
 #else
@@ -159,7 +166,8 @@ inline bool truncate_to_size(double x, Size& out) {
 
 // A zero-filled buffer of `count` elements. A count the library cannot hold is reported as
 // an allocation failure: std::bad_alloc is the only exception a routine lets through to the
-// host, which turns it into its out-of-memory error.
+// host, which reports it (Octave as its out-of-memory error, MATLAB as an unexpected
+// standard exception from the MEX file).
 template <typename T>
 std::vector<T> scratch_buffer(Size count) {
     if (count > std::vector<T>().max_size()) throw std::bad_alloc();

@@ -1,0 +1,30 @@
+// A module that needs one symbol version newer than the ELF check allows, chosen by the
+// macro MSLABEL_FIXTURE_NEEDS, to show that the check refuses it:
+//   1  the sized operator delete (built with -fsized-deallocation)   CXXABI_1.3.9
+//   2  a std::string of the C++11 library ABI                          GLIBCXX_3.4.21
+//   3  getrandom, from the C library                                   GLIBC_2.25
+#include <string>
+#include <sys/random.h>
+
+#include "mx_api.h"
+
+// Read and written through a volatile pointer, so that the compiler cannot leave out the
+// allocation and its release.
+static int* volatile allocated;
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    (void)prhs;
+    double size = nrhs;
+#if MSLABEL_FIXTURE_NEEDS == 1
+    allocated = new int(nlhs);
+    size += *allocated;
+    delete allocated;
+#elif MSLABEL_FIXTURE_NEEDS == 2
+    const std::string text(static_cast<std::size_t>(nlhs) + 40u, 'x');
+    size += static_cast<double>(text.size());
+#elif MSLABEL_FIXTURE_NEEDS == 3
+    unsigned char byte = 0;
+    if (getrandom(&byte, 1, 0) == 1) size += byte;
+#endif
+    plhs[0] = mxCreateDoubleMatrix(static_cast<mwSize>(size), 1, mxREAL);
+}
