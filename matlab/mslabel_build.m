@@ -1,0 +1,152 @@
+function mslabel_build(outdir)
+%MSLABEL_BUILD Compile the mslabel routines with MATLAB's mex or Octave's mkoctfile.
+%   MSLABEL_BUILD compiles uniform_label_sweep, matrix_label_sweep, ThinColumns and
+%   SelectAnchors from the sources of this mslabel source tree into the folder of this
+%   script, beside their help files. Run it from MATLAB or from GNU Octave; then add that
+%   folder to the path (ADDPATH) and call the routines.
+%
+%   MSLABEL_BUILD(OUTDIR) puts the compiled routines into OUTDIR instead (made if missing)
+%   and copies there the help files and every other function of this folder and of the
+%   source tree's driver folder, so that OUTDIR alone holds everything to call.
+%
+%   MATLAB compiles with mex -R2017b (the separate-complex interface) and the compiler that
+%   "mex -setup C++" chose; Octave with mkoctfile --mex. Both build as C++17 with no fused
+%   multiply-add (GCC, Clang: -ffp-contract=off; MSVC: /fp:precise and a pragma in the
+%   sources; clang-cl: /clang:-ffp-contract=off) and, with GCC or Clang, without the
+%   sized operator delete, which older MATLAB releases' bundled C++ run-time lacks.
+%
+%   Errors: mslabel_build:noCompiler when no C++ compiler is set up or found,
+%   mslabel_build:noSources when the sources are not beside this folder, and
+%   mslabel_build:compileFailed when a routine does not compile.
+
+  here = fileparts(mfilename('fullpath'));
+  root = fileparts(here);
+  if nargin < 1 || isempty(outdir)
+    outdir = here;
+  end
+  if ~exist(fullfile(root, 'src'), 'dir') || ~exist(fullfile(root, 'host'), 'dir')
+    error('mslabel_build:noSources', ...
+          'mslabel_build: no sources in %s (src and host folders); run it from an mslabel source tree', ...
+          root);
+  end
+  routines = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors'};
+  version = strtrim(fileread(fullfile(root, 'VERSION')));
+  is_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
+
+  if ~exist(outdir, 'dir')
+    [ok, msg] = mkdir(outdir);
+    if ~ok
+      error('mslabel_build:outdir', 'mslabel_build: cannot make %s: %s', outdir, msg);
+    end
+  end
+  includes = {['-I' fullfile(root, 'host')], ['-I' fullfile(root, 'src')]};
+
+  if is_octave
+    compile = octave_compiler(root, includes);
+    host = sprintf('Octave %s, %s', OCTAVE_VERSION, mkoctfile('-p', 'CXX'));
+  else
+    [compile, host] = matlab_compiler(includes);
+  end
+  fprintf('mslabel %s: building with %s into %s\n', version, host, outdir);
+
+  for i = 1:numel(routines)
+    source = fullfile(root, 'src', [routines{i} '.cpp']);
+    target = fullfile(outdir, [routines{i} '.' mexext()]);
+    fprintf('  %s\n', routines{i});
+    compile(source, target);
+  end
+
+  if ~strcmp(canonical(outdir), canonical(here))
+    copy_functions(here, outdir);
+    copy_functions(fullfile(root, 'driver'), outdir);
+  end
+end
+
+function compile = octave_compiler(root, includes)
+  % mkoctfile passes only -I, -D, -W and -l flags on; the others go in through CXXFLAGS,
+  % which it reads from the environment.
+  if isempty(which('mkoctfile')) || ...
+      ~exist(fullfile(mkoctfile('-p', 'OCTINCLUDEDIR'), 'mex.h'), 'file')
+    error('mslabel_build:noCompiler', ...
+          'mslabel_build: Octave''s mkoctfile or its mex.h is missing; install Octave''s development files (Debian: liboctave-dev)');
+  end
+  cxx = strtrim(mkoctfile('-p', 'CXX'));
+  words = strsplit(cxx, ' ');
+  if isempty(cxx) || (isempty(file_in_path(getenv('PATH'), words{1})) && ~exist(words{1}, 'file'))
+    error('mslabel_build:noCompiler', ...
+          'mslabel_build: no C++ compiler found: mkoctfile''s compiler "%s" is not on the PATH; install one (Debian: g++) or set CXX', ...
+          cxx);
+  end
+  flags = '-std=c++17 -ffp-contract=off -fno-sized-deallocation -O2 -DNDEBUG';
+  link = {};
+  if isunix() && ~ismac()
+    % mexFunction is the one symbol a module exports.
+    link = {['-Wl,--version-script=' fullfile(root, 'host', 'mexfunction.map')]};
+  end
+  compile = @(source, target) octave_compile(source, target, flags, [includes, link]);
+end
+
+function octave_compile(source, target, flags, options)
+  saved = getenv('CXXFLAGS');
+  base = mkoctfile('-p', 'CXXFLAGS');
+  setenv('CXXFLAGS', [strtrim(base) ' ' flags]);
+  try
+    [output, status] = mkoctfile('--mex', '-DMSLABEL_REAL_HOST', options{:}, '-o', target, source);
+  catch err
+    setenv('CXXFLAGS', saved);
+    error('mslabel_build:compileFailed', 'mslabel_build: %s did not compile: %s', source, err.message);
+  end
+  setenv('CXXFLAGS', saved);
+  if status ~= 0
+    error('mslabel_build:compileFailed', 'mslabel_build: %s did not compile:\n%s', source, output);
+  end
+end
+
+function [compile, host] = matlab_compiler(includes)
+  config = mex.getCompilerConfigurations('C++', 'Selected');
+  if isempty(config)
+    error('mslabel_build:noCompiler', ...
+          'mslabel_build: MATLAB has no C++ compiler set up for mex; install a supported one and run "mex -setup C++"');
+  end
+  host = sprintf('MATLAB %s, %s', version(), config(1).Name);
+  maker = lower([config(1).Manufacturer ' ' config(1).ShortName ' ' config(1).Name]);
+  if ~isempty(strfind(maker, 'clang-cl'))
+    flags = {'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise /clang:-ffp-contract=off /EHs', ...
+             'OPTIMFLAGS=/O2 /DNDEBUG'};
+  elseif ~isempty(strfind(maker, 'microsoft'))
+    % The sources turn contraction off with #pragma fp_contract(off).
+    flags = {'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise /EHs', 'OPTIMFLAGS=/O2 /DNDEBUG'};
+  else
+    flags = {'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off -fno-sized-deallocation', ...
+             'CXXOPTIMFLAGS=-O2 -DNDEBUG'};
+  end
+  compile = @(source, target) matlab_compile(source, target, flags, includes);
+end
+
+function matlab_compile(source, target, flags, includes)
+  [outdir, name] = fileparts(target);
+  try
+    mex('-R2017b', '-silent', '-DMSLABEL_REAL_HOST', flags{:}, includes{:}, ...
+        '-outdir', outdir, '-output', name, source);
+  catch err
+    error('mslabel_build:compileFailed', 'mslabel_build: %s did not compile: %s', source, err.message);
+  end
+end
+
+function copy_functions(from, to)
+  % Every function file of FROM except this script, which needs the source tree.
+  files = dir(fullfile(from, '*.m'));
+  for i = 1:numel(files)
+    if ~strcmp(files(i).name, 'mslabel_build.m')
+      copyfile(fullfile(from, files(i).name), to);
+    end
+  end
+end
+
+function path = canonical(folder)
+  % FOLDER as an absolute path without a trailing separator, for comparing two folders.
+  here = pwd();
+  cd(folder);
+  path = pwd();
+  cd(here);
+end

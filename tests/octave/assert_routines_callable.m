@@ -1,0 +1,27 @@
+function assert_routines_callable(folder)
+  % ASSERT_ROUTINES_CALLABLE(FOLDER) checks that each routine on the path is the module in
+  % FOLDER, that HELP shows the help file beside it, and that a call on a small case worked
+  % out by hand gives the right result.
+  routines = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors'};
+  for i = 1:numel(routines)
+    name = routines{i};
+    assert(which(name), fullfile(folder, [name '.' mexext()]));
+    % The help file's first line, without its comment sign, is what HELP starts with.
+    lines = strsplit(fileread(fullfile(folder, [name '.m'])), "\n");
+    first = strtrim(lines{1}(2:end));
+    shown = evalc(['help ' name]);
+    assert(! isempty(strfind(shown, first)), 'help %s does not show "%s"', name, first);
+  end
+  % Two uncoupled nodes each take their cheaper label.
+  assert(uniform_label_sweep([0 1; 1 0], sparse(2, 2), [1; 1]), [1; 2]);
+  assert(matrix_label_sweep([0 1; 1 0], zeros(2), sparse(2, 2), [1; 1]), [1; 2]);
+  % A strong tie to node 1 outweighs node 2's own preference for label 2.
+  W = sparse([0 5; 5 0]);
+  assert(uniform_label_sweep([0 1; 1 0], W, [1; 1]), [1; 1]);
+  assert(matrix_label_sweep([0 1; 1 0], [0 1; 1 0], W, [1; 1]), [1; 1]);
+  % The greatest entry of the column is kept.
+  Q = ThinColumns(sparse([1; 3; 2]), 1);
+  assert(issparse(Q) && isequal(full(Q), [0; 3; 0]));
+  % Node 1 is taken; its weight 1 on node 2 then exceeds beta = 0.5.
+  assert(SelectAnchors(sparse([0 1; 1 0]), [1 2], 0.5), [true false]);
+end
