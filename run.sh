@@ -52,6 +52,8 @@ case "${1:-}" in
         install_missing
         build build
         (cd build && ctest --output-on-failure -j "$jobs")
+        # The binary archive for MATLAB and the Octave package, into build/dist.
+        cmake --build build --target dist octave_package
         build build-sanitize -DMSLABEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
         (cd build-sanitize && ctest --output-on-failure -j "$jobs")
         ;;

@@ -1,0 +1,54 @@
+function check_octave_package(tarball, elf_check)
+  % CHECK_OCTAVE_PACKAGE(TARBALL, ELF_CHECK) installs the Octave package TARBALL into a new
+  % temporary prefix, with package lists of its own (the user's are never read or written),
+  % loads it, checks that each routine is callable and shows its help, that its modules
+  % pass ELF_CHECK --octave, and runs the package's own tests with pkg test. Ends Octave
+  % with status 0 when all of that passed, 1 otherwise.
+  crash_dumps_octave_core(false);
+  work = tempname();
+  mkdir(work);
+  start = pwd();
+  ok = false;
+  unwind_protect
+    cd(work);
+    pkg('prefix', fullfile(work, 'packages'), fullfile(work, 'packages'));
+    pkg('local_list', fullfile(work, 'local_packages'));
+    pkg('global_list', fullfile(work, 'global_packages'));
+    pkg('install', '-local', tarball);
+    pkg('load', 'mslabel');
+    installed = pkg('list', 'mslabel');
+    folder = installed{1}.dir;
+    assert(strncmp(folder, work, numel(work)), 'installed into %s, not the temporary prefix', folder);
+
+    addpath(fullfile(folder, 'tests'));
+    assert_routines_callable(folder);
+
+    modules = dir(fullfile(folder, ['*.' mexext()]));
+    assert(numel(modules), 4);
+    files = strjoin(cellfun(@(m) ['"' fullfile(folder, m) '"'], {modules.name}, 'UniformOutput', false), ' ');
+    [status, output] = system([elf_check ' --octave ' files]);
+    printf('%s', output);
+    assert(status, 0);
+
+    % pkg test prints its results; every test file of the package must have run and passed.
+    report = evalc('pkg test mslabel');
+    printf('%s', report);
+    tests = dir(fullfile(folder, 'tests', 'test_*.m'));
+    assert(numel(tests) > 0);
+    for i = 1:numel(tests)
+      assert(! isempty(regexp(report, [regexptranslate('escape', tests(i).name) ' \.* pass +(\d+)/\1\>'], 'once')), ...
+             '%s did not pass', tests(i).name);
+    end
+    assert(! isempty(regexp(report, 'FAIL +0\>', 'once')), 'pkg test reports failures');
+    ok = true;
+  unwind_protect_cleanup
+    cd(start);
+    confirm_recursive_rmdir(false, 'local');
+    rmdir(work, 's');
+  end_unwind_protect
+  if ok
+    printf('ok %s\n', tarball);
+    exit(0);
+  end
+  exit(1);
+end
