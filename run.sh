@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages the build, the tests and the demo need.
-packages=(cmake make g++ binutils libgtest-dev octave liboctave-dev)
+packages=(cmake make g++ binutils libgtest-dev octave liboctave-dev clang g++-mingw-w64-x86-64-posix)
 
 install_missing() {
     local missing=() p
