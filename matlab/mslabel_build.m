@@ -9,11 +9,12 @@ function mslabel_build(outdir)
 %   and copies there the help files and every other function of this folder and of the
 %   source tree's driver folder, so that OUTDIR alone holds everything to call.
 %
-%   MATLAB compiles with mex -R2017b (the separate-complex interface) and the compiler that
-%   "mex -setup C++" chose; Octave with mkoctfile --mex. Both build as C++17 with no fused
-%   multiply-add (GCC, Clang: -ffp-contract=off; MSVC: /fp:precise and a pragma in the
-%   sources; clang-cl: /clang:-ffp-contract=off) and, with GCC or Clang, without the
-%   sized operator delete, which older MATLAB releases' bundled C++ run-time lacks.
+%   MATLAB compiles with mex -R2017b (the separate-complex interface; -largeArrayDims in
+%   R2017b itself) and the compiler that "mex -setup C++" chose; Octave compiles with
+%   mkoctfile --mex. Both build as C++17 with no fused multiply-add (GCC, Clang:
+%   -ffp-contract=off; MSVC: /fp:precise and a pragma in the sources; clang-cl:
+%   /clang:-ffp-contract=off) and, with GCC or Clang, without the sized operator delete,
+%   which the C++ run-time bundled with older MATLAB releases lacks.
 %
 %   Errors: mslabel_build:noCompiler when no C++ compiler is set up or found,
 %   mslabel_build:noSources when the sources are not beside this folder, and
@@ -72,7 +73,11 @@ function compile = octave_compiler(root, includes)
   end
   cxx = strtrim(mkoctfile('-p', 'CXX'));
   words = strsplit(cxx, ' ');
-  if isempty(cxx) || (isempty(file_in_path(getenv('PATH'), words{1})) && ~exist(words{1}, 'file'))
+  program = words{1};
+  if ispc() && isempty(regexp(program, '\.exe$', 'once'))
+    program = [program '.exe'];
+  end
+  if isempty(cxx) || (isempty(file_in_path(getenv('PATH'), program)) && ~exist(program, 'file'))
     error('mslabel_build:noCompiler', ...
           'mslabel_build: no C++ compiler found: mkoctfile''s compiler "%s" is not on the PATH; install one (Debian: g++) or set CXX', ...
           cxx);
@@ -120,13 +125,20 @@ function [compile, host] = matlab_compiler(includes)
     flags = {'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off -fno-sized-deallocation', ...
              'CXXOPTIMFLAGS=-O2 -DNDEBUG'};
   end
-  compile = @(source, target) matlab_compile(source, target, flags, includes);
+  % -R2017b (separate complex storage, 64-bit sizes) is the option's name from R2018a on;
+  % R2017b itself calls the same interface -largeArrayDims.
+  if verLessThan('matlab', '9.4')
+    api = '-largeArrayDims';
+  else
+    api = '-R2017b';
+  end
+  compile = @(source, target) matlab_compile(source, target, api, flags, includes);
 end
 
-function matlab_compile(source, target, flags, includes)
+function matlab_compile(source, target, api, flags, includes)
   [outdir, name] = fileparts(target);
   try
-    mex('-R2017b', '-silent', '-DMSLABEL_REAL_HOST', flags{:}, includes{:}, ...
+    mex(api, '-silent', '-DMSLABEL_REAL_HOST', flags{:}, includes{:}, ...
         '-outdir', outdir, '-output', name, source);
   catch err
     error('mslabel_build:compileFailed', 'mslabel_build: %s did not compile: %s', source, err.message);
