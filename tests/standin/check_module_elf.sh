@@ -6,11 +6,19 @@
 #    loads a module with its own libstdc++ and refuses one that needs a newer version;
 #  - for a stand-in module (the default) also: it takes its host operations from libmx under
 #    the version "v7.3", and needs libmx.so, libmex.so and libmat.so.
-# With --octave first, only the first two are checked (an Octave module takes its host
-# operations from Octave's own libraries).
+# With --octave, only the first two are checked (an Octave module takes its host operations
+# from Octave's own libraries); with --no-version-ceilings, the second is not.
 set -u
 standin=1
-if [ "${1:-}" = "--octave" ]; then standin=0; shift; fi
+ceilings=1
+while [ $# -gt 0 ]; do
+    case $1 in
+        --octave) standin=0 ;;
+        --no-version-ceilings) ceilings=0 ;;
+        *) break ;;
+    esac
+    shift
+done
 ceiling_GLIBCXX=3.4.20
 ceiling_CXXABI=1.3.8
 ceiling_GLIBC=2.17
@@ -37,7 +45,7 @@ for module in "$@"; do
             users=$(readelf --dyn-syms -W "$module" | awk -v v="@${family}_$version" '$7 == "UND" && index($8, v) {print $8}' | tr '\n' ' ')
             fail "needs ${family}_$version, newer than ${family}_$ceiling (${users% })"
         fi
-    done <<<"$needs"
+    done <<<"$([ $ceilings -eq 1 ] && echo "$needs")"
     if [ $standin -eq 1 ]; then
         needed=$(readelf -d -W "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
         for lib in libmx.so libmex.so libmat.so; do
