@@ -146,12 +146,19 @@ function matlab_compile(source, target, api, flags, includes)
 end
 
 function copy_functions(from, to)
-  % Every function file of FROM except this script, which needs the source tree.
+  % Every function file of FROM except this script, which needs the source tree, and FROM's
+  % private functions.
   files = dir(fullfile(from, '*.m'));
   for i = 1:numel(files)
     if ~strcmp(files(i).name, 'mslabel_build.m')
       copyfile(fullfile(from, files(i).name), to);
     end
+  end
+  if exist(fullfile(from, 'private'), 'dir')
+    if ~exist(fullfile(to, 'private'), 'dir')
+      mkdir(fullfile(to, 'private'));
+    end
+    copyfile(fullfile(from, 'private', '*.m'), fullfile(to, 'private'));
   end
 end
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# check_matlab_archive.sh ARCHIVE ELF_CHECK ROUTINE...: unpacks the binary archive for
-# MATLAB and checks that it holds one top folder with each routine's .mexa64 and help file,
-# LICENSE, NEWS and a README naming the archive's version, and that the modules pass the
-# ELF check.
+# check_matlab_archive.sh ARCHIVE ELF_CHECK SOURCE_DIR ROUTINE...: unpacks the binary
+# archive for MATLAB and checks that it holds one top folder with each routine's .mexa64,
+# every function of SOURCE_DIR's matlab/ (but the build script) and driver/ folders, LICENSE,
+# NEWS and a README naming the archive's version, and that the modules pass the ELF check.
 set -u
-archive=$1 elf_check=$2
-shift 2
+archive=$1 elf_check=$2 source_dir=$3
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -17,10 +17,14 @@ top=$(ls -A "$work")
 dir=$work/$name
 modules=()
 for routine in "$@"; do
-    for file in "$routine.mexa64" "$routine.m"; do
-        [ -f "$dir/$file" ] || fail "lacks $file"
-    done
+    [ -f "$dir/$routine.mexa64" ] || fail "lacks $routine.mexa64"
     modules+=("$dir/$routine.mexa64")
+done
+for function in "$source_dir"/matlab/*.m "$source_dir"/driver/*.m; do
+    [ -f "$function" ] || continue
+    file=$(basename "$function")
+    [ "$file" = mslabel_build.m ] && continue
+    cmp -s "$function" "$dir/$file" || fail "lacks $file, or holds another"
 done
 for file in LICENSE NEWS README.md; do
     [ -s "$dir/$file" ] || fail "lacks $file"

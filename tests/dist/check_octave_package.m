@@ -1,9 +1,10 @@
-function check_octave_package(tarball, elf_check)
-  % CHECK_OCTAVE_PACKAGE(TARBALL, ELF_CHECK) installs the Octave package TARBALL into a new
-  % temporary prefix, with package lists of its own (the user's are never read or written),
-  % loads it, checks that each routine is callable and shows its help, that its modules
-  % pass ELF_CHECK --octave, and runs the package's own tests with pkg test. Ends Octave
-  % with status 0 when all of that passed, 1 otherwise.
+function check_octave_package(tarball, elf_check, source_dir)
+  % CHECK_OCTAVE_PACKAGE(TARBALL, ELF_CHECK, SOURCE_DIR) installs the Octave package TARBALL
+  % into a new temporary prefix, with package lists of its own (the user's are never read or
+  % written), loads it, checks that it holds every function of SOURCE_DIR's matlab/ (but the
+  % build script) and driver/ folders, that each routine is callable and shows its help,
+  % that its modules pass ELF_CHECK --octave, and runs the package's own tests with pkg
+  % test. Ends Octave with status 0 when all of that passed, 1 otherwise.
   crash_dumps_octave_core(false);
   work = tempname();
   mkdir(work);
@@ -19,6 +20,17 @@ function check_octave_package(tarball, elf_check)
     installed = pkg('list', 'mslabel');
     folder = installed{1}.dir;
     assert(strncmp(folder, work, numel(work)), 'installed into %s, not the temporary prefix', folder);
+
+    functions = [dir(fullfile(source_dir, 'matlab', '*.m')); dir(fullfile(source_dir, 'driver', '*.m'))];
+    for i = 1:numel(functions)
+      if ! strcmp(functions(i).name, 'mslabel_build.m')
+        installed_file = fullfile(folder, functions(i).name);
+        assert(exist(installed_file, 'file') == 2 && strcmp(fileread(installed_file), ...
+               fileread(fullfile(functions(i).folder, functions(i).name))), ...
+               'the package lacks %s, or holds another', functions(i).name);
+      end
+    end
+    assert(! exist(fullfile(folder, 'mslabel_build.m'), 'file'));
 
     addpath(fullfile(folder, 'tests'));
     assert_routines_callable(folder);

@@ -13,10 +13,14 @@
 %!   evalc('mslabel_build(outdir)');
 %!   addpath(outdir);
 %!   assert_routines_callable(outdir);
-%!   % Every function of the help folder comes along, but not the build script.
-%!   helps = dir(fullfile(root, 'matlab', '*.m'));
-%!   for name = setdiff({helps.name}, {'mslabel_build.m'})
-%!     assert(exist(fullfile(outdir, name{1}), 'file'), 2);
+%!   % Every function of the help and driver folders comes along, but not the build script.
+%!   functions = [dir(fullfile(root, 'matlab', '*.m')); dir(fullfile(root, 'driver', '*.m'))];
+%!   for i = 1:numel(functions)
+%!     if ! strcmp(functions(i).name, 'mslabel_build.m')
+%!       copied = fullfile(outdir, functions(i).name);
+%!       assert(exist(copied, 'file') == 2 && strcmp(fileread(copied), ...
+%!              fileread(fullfile(functions(i).folder, functions(i).name))), functions(i).name);
+%!     end
 %!   end
 %!   assert(! exist(fullfile(outdir, 'mslabel_build.m'), 'file'));
 %!   % The modules need no symbol version newer than MATLAB's bundled run-times provide.
