@@ -6,9 +6,10 @@ if(Matlab_FOUND)
     set(MSLABEL_MATLAB_FOUND TRUE)
     if(NOT Matlab_VERSION_STRING OR Matlab_VERSION_STRING MATCHES "unknown|NOTFOUND")
         message(WARNING "MATLAB found at ${Matlab_ROOT_DIR}, but its version could not be "
-            "learnt (FindMatlab runs MATLAB or reads its VersionInfo.xml to learn it). The "
-            "modules are built for the R2017b interface all the same; if MATLAB refuses them, "
-            "set Matlab_ROOT_DIR to the release folder (for example .../MATLAB/R2023b).")
+            "learnt (CMake's FindMatlab reads VersionInfo.xml there, or runs MATLAB). The "
+            "modules are built all the same, for the R2017b interface. Check that "
+            "Matlab_ROOT_DIR is the root of a MATLAB installation, the folder that holds "
+            "bin/ and VersionInfo.xml.")
     endif()
     message(STATUS "MATLAB modules: building, with ${Matlab_ROOT_DIR} (version ${Matlab_VERSION_STRING})")
 else()
