@@ -56,8 +56,10 @@ function(mslabel_add_routine name)
         set_target_properties(${name}_matlab PROPERTIES
             LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab$<0:>
             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab$<0:>)
+        # matlab_add_mex links libmx and libmex; a module needs libmat too, as mex links it.
+        target_link_libraries(${name}_matlab ${Matlab_MAT_LIBRARY})
         if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-            target_link_options(${name}_matlab PRIVATE "LINKER:--no-undefined")
+            target_link_options(${name}_matlab PRIVATE "LINKER:--no-as-needed" "LINKER:--no-undefined")
         endif()
         configure_file(${help} ${CMAKE_BINARY_DIR}/matlab/${name}.m COPYONLY)
     endif()
