@@ -35,13 +35,16 @@ for module in "$@"; do
     [ "$defined" = "mexFunction@@MEX" ] || fail "exports [$defined], not only mexFunction@@MEX"
     # Every version the module needs of a library (the loader refuses the module when one
     # is missing), whether or not a symbol names it.
-    needs=$(readelf -V -W "$module" | sed -n 's/.*Name: \([A-Z]*\)_\([0-9.]*\) .*/\1 \2/p' | sort -u)
+    # A version of these libraries that is not numbered (GLIBC_PRIVATE, GLIBC_ABI_DT_RELR)
+    # has no ceiling to meet, and is refused.
+    needs=$(readelf -V -W "$module" | sed -n 's/.*Name: \(GLIBC\|GLIBCXX\|CXXABI\)_\([^ ]*\) .*/\1 \2/p' | sort -u)
     while read -r family version; do
         [ -n "$family" ] || continue
         ceiling_var=ceiling_$family
-        ceiling=${!ceiling_var:-}
-        [ -n "$ceiling" ] || continue
-        if newer "$version" "$ceiling"; then
+        ceiling=${!ceiling_var}
+        if ! [[ $version =~ ^[0-9]+(\.[0-9]+)*$ ]]; then
+            fail "needs ${family}_$version, which has no number to compare with ${family}_$ceiling"
+        elif newer "$version" "$ceiling"; then
             users=$(readelf --dyn-syms -W "$module" | awk -v v="@${family}_$version" '$7 == "UND" && index($8, v) {print $8}' | tr '\n' ' ')
             fail "needs ${family}_$version, newer than ${family}_$ceiling (${users% })"
         fi
