@@ -4,7 +4,7 @@
 #   ./run.sh demo    install what is missing, build, run the Octave denoising demo
 #   ./run.sh test    install what is missing, build, run every test: the stand-in host's,
 #                    the same under AddressSanitizer and UndefinedBehaviorSanitizer, and
-#                    Octave's
+#                    Octave's; and make the MATLAB archive and the Octave package (build/dist)
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
 set -euo pipefail
 cd "$(dirname "$0")"
