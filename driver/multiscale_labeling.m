@@ -238,7 +238,8 @@ end
 
 % ---------------------------------------------------------------------------------------
 % A level: its unary costs (and their transpose for matrix_label_sweep), its couplings,
-% the pairs i<j of the couplings for the energy, and the pair costs.
+% each coupled pair i<j once (ui, uj, uw: the energy and the coarsening read these), and
+% the pair costs.
 function lev = make_level(U, W, V)
   lev.N = size(U, 1);
   lev.U = U;
@@ -247,19 +248,18 @@ function lev = make_level(U, W, V)
   if ~isempty(V)
     lev.Ut = U.';
   end
-  [lev.i, lev.j, lev.w] = find(W);
+  [lev.ui, lev.uj, lev.uw] = find(triu(W, 1));
 end
 
 function [e, clock] = level_energy(lev, l, clock)
   t = tic;
   N = lev.N;
   e = sum(lev.U((l - 1) * N + (1:N)'));
-  off = lev.i ~= lev.j;
   if isempty(lev.V)
-    e = e + sum(lev.w(off & l(lev.i) ~= l(lev.j))) / 2;
+    e = e + sum(lev.uw(l(lev.ui) ~= l(lev.uj)));
   else
     L = size(lev.V, 1);
-    e = e + sum(lev.w(off) .* lev.V((l(lev.j(off)) - 1) * L + l(lev.i(off)))) / 2;
+    e = e + sum(lev.uw .* lev.V((l(lev.uj) - 1) * L + l(lev.ui)));
   end
   clock.energy = clock.energy + toc(t);
 end
@@ -309,15 +309,15 @@ end
 function [link, coarse, lc, clock] = coarsen(lev, l, same_label, ord, opt, clock)
   t = tic;
   N = lev.N;
-  % The couplings that drive the coarsening: positive, off the diagonal, and in later
-  % cycles only between nodes of equal label.
-  keep = lev.w > 0 & lev.i ~= lev.j;
+  % The couplings that drive the coarsening: the positive ones and, in later cycles, only
+  % those between nodes of equal label. Each pair i<j once: pi, pj, pw.
+  keep = lev.uw > 0;
   if same_label
-    keep = keep & l(lev.i) == l(lev.j);
+    keep = keep & l(lev.ui) == l(lev.uj);
   end
-  ai = lev.i(keep); aj = lev.j(keep); aw = lev.w(keep);
-  degree = accumarray(ai, aw, [N 1]);
-  nC = sparse(ai, aj, aw ./ degree(ai), N, N);
+  pi = lev.ui(keep); pj = lev.uj(keep); pw = lev.uw(keep);
+  degree = accumarray([pi; pj], [pw; pw], [N 1]);
+  nC = sparse([pi; pj], [pj; pi], [pw ./ degree(pi); pw ./ degree(pj)], N, N);
   clock.coarsening = clock.coarsening + toc(t);
 
   t = tic;
@@ -331,10 +331,13 @@ function [link, coarse, lc, clock] = coarsen(lev, l, same_label, ord, opt, clock
   coarse_index = zeros(N, 1);
   coarse_index(coarse_nodes) = 1:Nc;
   % The transposed interpolation, Nc-by-N: column i holds fine node i's ties to the
-  % coarse nodes; a coarse node's column holds only itself.
-  tie = coarse_index(ai) > 0 & coarse_index(aj) == 0;
-  Pt = sparse([coarse_index(ai(tie)); (1:Nc)'], [aj(tie); coarse_nodes(:)], ...
-              [aw(tie); ones(Nc, 1)], Nc, N);
+  % coarse nodes; a coarse node's column holds only itself. Every other node has a tie,
+  % since SelectAnchors refused it for its coupling to coarse nodes taken before it.
+  ci = coarse_index(pi); cj = coarse_index(pj);
+  tie_i = ci > 0 & cj == 0;
+  tie_j = cj > 0 & ci == 0;
+  Pt = sparse([ci(tie_i); cj(tie_j); (1:Nc)'], [pj(tie_i); pi(tie_j); coarse_nodes(:)], ...
+              [pw(tie_i); pw(tie_j); ones(Nc, 1)], Nc, N);
   clock.coarsening = clock.coarsening + toc(t);
 
   t = tic;
@@ -346,31 +349,36 @@ function [link, coarse, lc, clock] = coarsen(lev, l, same_label, ord, opt, clock
   [pr, pc, pv] = find(Pt);
   link.entries = numel(pv);
   link.coarse_index = coarse_index;
+  L = size(lev.U, 2);
   if opt.maxD == 1
-    % Hard aggregation: the coarse problem is exact, built by sums over aggregates.
+    % Hard aggregation: the coarse problem is exact. Its unary costs are sums over each
+    % aggregate, its couplings the sums of the couplings between two aggregates (as
+    % cheap as this gets in MATLAB code: one sparse() of the pairs i<j, about half the
+    % time of the products P'*W*P).
     aggregate = zeros(N, 1);
     aggregate(pc) = pr;
     link.strongest = aggregate;
-    Uc = zeros(Nc, size(lev.U, 2));
-    for a = 1:size(lev.U, 2)
+    Uc = zeros(Nc, L);
+    for a = 1:L
       Uc(:, a) = accumarray(aggregate, lev.U(:, a), [Nc 1]);
     end
-    a = aggregate(lev.i);
-    b = aggregate(lev.j);
+    a = aggregate(lev.ui);
+    b = aggregate(lev.uj);
     between = a ~= b;
-    Wc = sparse(a(between), b(between), lev.w(between), Nc, Nc);
-    inside = accumarray(a(~between & lev.i ~= lev.j), lev.w(~between & lev.i ~= lev.j), ...
-                        [Nc 1]) / 2;
+    S = sparse(a(between), b(between), lev.uw(between), Nc, Nc);
+    Wc = S + S.';
+    inside = accumarray(a(~between), lev.uw(~between), [Nc 1]);
   else
     % Soft interpolation: rows of P normalised to sum 1, Galerkin coarse problem.
     total = accumarray(pc, pv, [N 1]);
     Pt = sparse(pr, pc, pv ./ total(pc), Nc, N);
-    [~, link.strongest] = max(Pt, [], 1);
-    link.strongest = link.strongest(:);
-    Woff = lev.W - spdiags(diag(lev.W), 0, N, N);
-    Wfull = Pt * Woff * Pt.';
-    inside = full(diag(Wfull)) / 2;
-    Wc = Wfull - spdiags(diag(Wfull), 0, Nc, Nc);
+    [~, strongest] = max(Pt, [], 1);
+    link.strongest = strongest(:);
+    upper = sparse(lev.ui, lev.uj, lev.uw, N, N);
+    S = Pt * upper * Pt.';
+    inside = full(diag(S));
+    Wc = S + S.';
+    Wc = Wc - spdiags(diag(Wc), 0, Nc, Nc);
     Uc = full(Pt * lev.U);
   end
   if ~isempty(lev.V)
