@@ -12,9 +12,9 @@ function [l, info] = multiscale_labeling(U, W, options)
   %      diagonal is ignored. GRID_COUPLINGS builds them for an image.
   %   L  N-by-1 double column of whole labels from 1 to size(U,2).
   %
-  %   The method. Each cycle builds a pyramid of ever smaller labelling problems, solves
-  %   the smallest with ICM sweeps, and carries its labels down again, refining them with
-  %   ICM sweeps at every finer level:
+  %   The method. Each cycle first makes ICM sweeps at the finest level, then builds a
+  %   pyramid of ever smaller labelling problems, solves the smallest with ICM sweeps, and
+  %   carries its labels down again, refining them with ICM sweeps at every finer level:
   %   - Coarse nodes: SELECTANCHORS on the row-normalised couplings nC(r,p) = A(r,p) /
   %     sum(A(r,:)), so that a node becomes a coarse node when at most the fraction BETA
   %     of its coupling ties it to the coarse nodes taken before it. In the first cycle A
@@ -37,16 +37,18 @@ function [l, info] = multiscale_labeling(U, W, options)
   %     order, and the better of the two is kept.
   %   Guarantees: the energy never rises during the sweeps of a level (for symmetric W
   %   and V, in exact arithmetic); the returned labelling's energy is no higher than that
-  %   of the finest level's starting labelling (OPTIONS.init). The result is a local
-  %   minimum of ICM at the finest level unless OPTIONS.sweeps cut the last sweeps short.
+  %   of the finest level's starting labelling (OPTIONS.init), nor than that of ICM alone
+  %   from it when ICM stops within OPTIONS.sweeps sweeps. The result is a local minimum
+  %   of ICM at the finest level unless OPTIONS.sweeps cut the last sweeps short.
   %
   %   [L, INFO] = MULTISCALE_LABELING(U, W, OPTIONS) takes a struct of options, every
   %   field optional:
   %     beta       SELECTANCHORS threshold, 0 < beta < 1 (default 0.3). A lower value
-  %                takes fewer coarse nodes. On a 4-connected grid with uniform weights a
-  %                node's four neighbours each hold 1/4 of its coupling, so a beta of
-  %                0.3 refuses every node with two or more coarse neighbours and gives
-  %                roughly a quarter of the nodes as coarse nodes.
+  %                takes fewer coarse nodes. On a 4-connected grid with uniform weights
+  %                each of a node's four neighbours holds 1/4 of its coupling (1/3 and
+  %                1/2 at the borders and corners), so a beta in [0.25, 0.5) refuses a
+  %                node with two coarse neighbours taken before it: about half of the
+  %                nodes become coarse nodes (a checkerboard in the natural order).
   %     maxD       interpolation entries kept per fine node, a whole number >= 1
   %                (default 1: hard aggregation, the exact coarse energy).
   %     order      SELECTANCHORS visiting order: 'random' (default: a fresh random
@@ -76,16 +78,21 @@ function [l, info] = multiscale_labeling(U, W, options)
   %     cycles       cycles made
   %     levels       struct array, one element per level of every cycle, finest first
   %                  within a cycle, with fields cycle, level, nodes, coarseNodes,
-  %                  interpolationEntries, energyCarried (of the labels carried down;
-  %                  NaN at the coarsest level), energyBefore and energyAfter (of the
-  %                  labelling before and after the level's sweeps), sweeps, and time
-  %                  (a struct of the seconds spent in each of the four routines)
+  %                  interpolationEntries, energyIn (of the labels the cycle brought to
+  %                  the level), preSweeps (the sweeps made on them, at the finest level
+  %                  only), energyCarried (of the labels carried down from the coarser
+  %                  level; NaN at the coarsest), energyBefore and energyAfter (of the
+  %                  labelling before and after the level's sweeps after the carrying),
+  %                  sweeps (those sweeps), and time (a struct of the seconds spent in
+  %                  each of the four routines)
   %     time         seconds in total (total), in each routine (uniform_label_sweep,
   %                  matrix_label_sweep, SelectAnchors, ThinColumns), and in this
   %                  function's own code: building the coarse problems (coarsening),
   %                  energies (energy), and the rest (other)
-  %     trace        with OPTIONS.trace, the energies of the finest level before its
-  %                  first sweep and after each sweep, one row per sweep: [cycle energy]
+  %     trace        with OPTIONS.trace, the energies of the finest level, one row
+  %                  [cycle energy] each: before and after each of its first sweeps,
+  %                  then of the labelling kept after the carrying and after each of
+  %                  its last sweeps
   %
   %   Errors: argument errors have identifiers multiscale_labeling:nargin, :U, :W,
   %   :options, :unknownOption and one per option (multiscale_labeling:beta, ...). Errors
@@ -136,7 +143,9 @@ function [l, info] = multiscale_labeling(U, W, options)
   finest = make_level(U, W, opt.V);
   [energy_now, clock] = level_energy(finest, l, clock);
   info.energyStart = energy_now;
-  for cycle = 1:opt.maxCycles
+  cycle = 0;
+  while cycle < opt.maxCycles
+    cycle = cycle + 1;
     [candidate, levels, trace, clock] = run_cycle(finest, l, energy_now, cycle, opt, clock);
     [energy_candidate, clock] = level_energy(finest, candidate, clock);
     info.levels = [info.levels, levels];
@@ -170,10 +179,24 @@ function [l, levels, trace, clock] = run_cycle(finest, l, energy_in, cycle, opt,
     fine_order = opt.order(:);
   end
 
-  % Down: build the coarser problems while they shrink.
+  % Down: sweep at the finest level first (so that the cycle can only improve on ICM's
+  % result), then build ever coarser problems while they shrink.
+  trace = zeros(0, 2);
+  pre = struct('sweeps', {}, 'energyIn', {}, 'time', {});
   k = 1;
   while k < opt.maxLevels && stack{k}.N > opt.minNodes
     lev = stack{k};
+    pre(k).energyIn = energies(k);
+    pre(k).sweeps = 0;
+    pre(k).time = [];
+    if k == 1
+      record_trace = opt.trace;
+      [labels{k}, pre(k).sweeps, pre(k).time, energies(k), sweep_energies, clock] = ...
+          sweep_level(lev, labels{k}, energies(k), opt.sweeps, record_trace, clock);
+      if record_trace
+        trace = [repmat(cycle, numel(sweep_energies), 1), sweep_energies];
+      end
+    end
     ord = visiting_order(opt.order, lev.N, fine_order);
     [link, coarse, lc, clock] = coarsen(lev, labels{k}, same_label, ord, opt, clock);
     if coarse.N >= lev.N || coarse.N < 1
@@ -196,10 +219,10 @@ function [l, levels, trace, clock] = run_cycle(finest, l, energy_in, cycle, opt,
 
   % Up: the coarsest level sweeps from its own labels; each finer level from the better
   % of the labels carried down and the labels it held.
-  trace = zeros(0, 2);
   for k = coarsest:-1:1
     lev = stack{k};
     carried_energy = NaN;
+    energy_in = energies(k);
     if k < coarsest
       carried = labels{k + 1}(links{k}.strongest);
       [carried_energy, clock] = level_energy(lev, carried, clock);
@@ -212,10 +235,11 @@ function [l, levels, trace, clock] = run_cycle(finest, l, energy_in, cycle, opt,
     [labels{k}, sweeps, seconds, energy_after, sweep_energies, clock] = ...
         sweep_level(lev, labels{k}, energies(k), opt.sweeps, record_trace, clock);
     if record_trace
-      trace = [repmat(cycle, numel(sweep_energies), 1), sweep_energies];
+      trace = [trace; repmat(cycle, numel(sweep_energies), 1), sweep_energies];
     end
     entry = struct('cycle', cycle, 'level', k, 'nodes', lev.N, 'coarseNodes', 0, ...
-                   'interpolationEntries', 0, 'energyCarried', carried_energy, ...
+                   'interpolationEntries', 0, 'energyIn', energy_in, 'preSweeps', 0, ...
+                   'energyCarried', carried_energy, ...
                    'energyBefore', energies(k), 'energyAfter', energy_after, ...
                    'sweeps', sweeps, 'time', seconds);
     if k < coarsest
@@ -223,6 +247,14 @@ function [l, levels, trace, clock] = run_cycle(finest, l, energy_in, cycle, opt,
       entry.interpolationEntries = links{k}.entries;
       entry.time.SelectAnchors = links{k}.time.SelectAnchors;
       entry.time.ThinColumns = links{k}.time.ThinColumns;
+      entry.energyIn = pre(k).energyIn;
+      entry.preSweeps = pre(k).sweeps;
+      if ~isempty(pre(k).time)
+        entry.time.uniform_label_sweep = entry.time.uniform_label_sweep + ...
+            pre(k).time.uniform_label_sweep;
+        entry.time.matrix_label_sweep = entry.time.matrix_label_sweep + ...
+            pre(k).time.matrix_label_sweep;
+      end
     end
     if opt.verbose
       fprintf(['cycle %d level %2d: %8d nodes, %8d coarse, energy carried %.6g, ' ...
@@ -347,6 +379,7 @@ function [link, coarse, lc, clock] = coarsen(lev, l, same_label, ord, opt, clock
 
   t = tic;
   [pr, pc, pv] = find(Pt);
+  pr = pr(:); pc = pc(:); pv = pv(:);        % find gives rows for a one-row Pt
   link.entries = numel(pv);
   link.coarse_index = coarse_index;
   L = size(lev.U, 2);
@@ -508,7 +541,8 @@ function levels = empty_levels()
   t = struct('uniform_label_sweep', 0, 'matrix_label_sweep', 0, 'SelectAnchors', 0, ...
              'ThinColumns', 0);
   levels = struct('cycle', {}, 'level', {}, 'nodes', {}, 'coarseNodes', {}, ...
-                  'interpolationEntries', {}, 'energyCarried', {}, 'energyBefore', {}, ...
+                  'interpolationEntries', {}, 'energyIn', {}, 'preSweeps', {}, ...
+                  'energyCarried', {}, 'energyBefore', {}, ...
                   'energyAfter', {}, 'sweeps', {}, 'time', {});
   levels(1).time = t;
   levels(1) = [];
