@@ -90,9 +90,10 @@ function [l, info] = multiscale_labeling(U, W, options)
   %                  function's own code: building the coarse problems (coarsening),
   %                  energies (energy), and the rest (other)
   %     trace        with OPTIONS.trace, the energies of the finest level, one row
-  %                  [cycle energy] each: before and after each of its first sweeps,
-  %                  then of the labelling kept after the carrying and after each of
-  %                  its last sweeps
+  %                  [cycle sweeps energy] each, sweeps counting the finest level's
+  %                  sweeps so far: before and after each of its first sweeps, then
+  %                  of the labelling kept after the carrying (the same sweep count)
+  %                  and after each of its last sweeps
   %
   %   Errors: argument errors have identifiers multiscale_labeling:nargin, :U, :W,
   %   :options, :unknownOption and one per option (multiscale_labeling:beta, ...). Errors
@@ -122,7 +123,7 @@ function [l, info] = multiscale_labeling(U, W, options)
   clock = struct('uniform_label_sweep', 0, 'matrix_label_sweep', 0, 'SelectAnchors', 0, ...
                  'ThinColumns', 0, 'coarsening', 0, 'energy', 0);
   info = struct('energyStart', 0, 'energy', 0, 'cycles', 0, 'levels', empty_levels(), ...
-                'time', [], 'trace', zeros(0, 2));
+                'time', [], 'trace', zeros(0, 3));
 
   if isempty(opt.init)
     [~, l] = min(U, [], 2);
@@ -149,6 +150,9 @@ function [l, info] = multiscale_labeling(U, W, options)
     [candidate, levels, trace, clock] = run_cycle(finest, l, energy_now, cycle, opt, clock);
     [energy_candidate, clock] = level_energy(finest, candidate, clock);
     info.levels = [info.levels, levels];
+    if ~isempty(info.trace) && ~isempty(trace)
+      trace(:, 2) = trace(:, 2) + info.trace(end, 2);
+    end
     info.trace = [info.trace; trace];
     info.cycles = cycle;
     improved = energy_candidate < energy_now;
@@ -181,7 +185,7 @@ function [l, levels, trace, clock] = run_cycle(finest, l, energy_in, cycle, opt,
 
   % Down: sweep at the finest level first (so that the cycle can only improve on ICM's
   % result), then build ever coarser problems while they shrink.
-  trace = zeros(0, 2);
+  trace = zeros(0, 3);
   pre = struct('sweeps', {}, 'energyIn', {}, 'time', {});
   k = 1;
   while k < opt.maxLevels && stack{k}.N > opt.minNodes
@@ -194,7 +198,8 @@ function [l, levels, trace, clock] = run_cycle(finest, l, energy_in, cycle, opt,
       [labels{k}, pre(k).sweeps, pre(k).time, energies(k), sweep_energies, clock] = ...
           sweep_level(lev, labels{k}, energies(k), opt.sweeps, record_trace, clock);
       if record_trace
-        trace = [repmat(cycle, numel(sweep_energies), 1), sweep_energies];
+        trace = [repmat(cycle, numel(sweep_energies), 1), (0:numel(sweep_energies) - 1)', ...
+                 sweep_energies];
       end
     end
     ord = visiting_order(opt.order, lev.N, fine_order);
@@ -235,7 +240,12 @@ function [l, levels, trace, clock] = run_cycle(finest, l, energy_in, cycle, opt,
     [labels{k}, sweeps, seconds, energy_after, sweep_energies, clock] = ...
         sweep_level(lev, labels{k}, energies(k), opt.sweeps, record_trace, clock);
     if record_trace
-      trace = [trace; repmat(cycle, numel(sweep_energies), 1), sweep_energies];
+      done = 0;
+      if ~isempty(trace)
+        done = trace(end, 2);
+      end
+      trace = [trace; repmat(cycle, numel(sweep_energies), 1), ...
+               done + (0:numel(sweep_energies) - 1)', sweep_energies];
     end
     entry = struct('cycle', cycle, 'level', k, 'nodes', lev.N, 'coarseNodes', 0, ...
                    'interpolationEntries', 0, 'energyIn', energy_in, 'preSweeps', 0, ...

@@ -49,22 +49,22 @@ function results = multiscale_demo(out_dir, n)
   [l_ms, info] = multiscale_labeling(U, W, struct('trace', true, 'init', l_pixel));
   time_ms = toc(t);
   rows(end + 1) = row('(c) multiscale', info.energy, l_ms, truth, ...
-                      sum([info.levels.sweeps]), time_ms, 'Potts');
+                      all_sweeps(info), time_ms, 'Potts');
 
   t = tic;
   [l_icm_v, sweeps_icm_v] = icm_sweeps(U, W, l_pixel, Inf, V);
-  rows(end + 1) = row('(b) ICM, V', labeling_energy(U, W, l_icm_v, V), l_icm_v, truth, ...
+  rows(end + 1) = row('(b'') ICM with V', labeling_energy(U, W, l_icm_v, V), l_icm_v, truth, ...
                       sweeps_icm_v, toc(t), 'V');
 
   t = tic;
   [l_ms_v, info_v] = multiscale_labeling(U, W, struct('V', V));
-  rows(end + 1) = row('(d) multiscale, V', info_v.energy, l_ms_v, truth, ...
-                      sum([info_v.levels.sweeps]), toc(t), 'V');
+  rows(end + 1) = row('(d) multiscale with V', info_v.energy, l_ms_v, truth, ...
+                      all_sweeps(info_v), toc(t), 'V');
 
   print_table(rows);
   fprintf(['sweeps: for the multiscale rows, all sweeps at all levels of all cycles ' ...
            '(%d cycles, %d on the finest level)\n'], info.cycles, ...
-          sum([info.levels([info.levels.level] == 1).sweeps]));
+          all_sweeps(info, 1));
   print_time(info, 'multiscale (c)');
   if n > 512
     print_time(info_v, 'multiscale with V (d)');
@@ -96,6 +96,14 @@ function [clean, noisy, levels, sigma] = make_image(n)
   sigma = 0.35;
   randn('state', 1);
   noisy = levels(clean) + sigma * randn(n, n);
+end
+
+function s = all_sweeps(info, level)
+  levels = info.levels;
+  if nargin > 1
+    levels = levels([levels.level] == level);
+  end
+  s = sum([levels.sweeps]) + sum([levels.preSweeps]);
 end
 
 function r = row(name, energy, l, truth, sweeps, seconds, cost)
@@ -157,7 +165,7 @@ function save_figure(f, file, width, height)
 end
 
 function write_montage(file, images, titles, caption)
-  width = 1000; height = 300;
+  width = 800; height = 240;
   f = hidden_figure(width, height);
   colormap(gray(256));
   for k = 1:numel(images)
@@ -176,20 +184,11 @@ function write_montage(file, images, titles, caption)
 end
 
 function write_energy_plot(file, energies_icm, trace)
-  % The driver's finest level: it starts at the per-pixel labels' energy, and each
-  % cycle's points start where the previous cycle's sweeps ended, so a drop without a
-  % sweep is the correction carried down from the coarser levels.
-  trace = [0, energies_icm(1); trace];
-  x = zeros(size(trace, 1), 1);
-  done = 0;
-  for c = unique(trace(:, 1)).'
-    in = find(trace(:, 1) == c);
-    x(in) = done + (0:numel(in) - 1);
-    done = x(in(end));
-  end
+  % The driver's finest level against its sweeps so far: a drop without a sweep is the
+  % correction carried down from the coarser levels.
   width = 640; height = 420;
   f = hidden_figure(width, height);
-  plot(0:numel(energies_icm) - 1, energies_icm, '-o', x, trace(:, 2), '-s');
+  plot(0:numel(energies_icm) - 1, energies_icm, '-o', trace(:, 2), trace(:, 3), '-s');
   xlabel('sweeps at the finest level');
   ylabel('Potts energy');
   legend('ICM from the per-pixel labels', 'multiscale driver, finest level');

@@ -172,19 +172,21 @@
 %!test  # trace: the finest level's energies, never rising within a cycle
 %! [U, W] = grid_problem(12, 12, 3, 4, 7);
 %! [l, info] = multiscale_labeling(U, W, struct('trace', true, 'minNodes', 8));
-%! assert(columns(info.trace), 2);
+%! assert(columns(info.trace), 3);
 %! finest = info.levels([info.levels.level] == 1);
 %! assert(all([finest.coarseNodes] > 0));
 %! assert(rows(info.trace), sum([finest.preSweeps] + [finest.sweeps] + 2));
+%! assert(ismember(diff(info.trace(:, 2)), [0 1]));
+%! assert(info.trace(end, 2), sum([finest.preSweeps] + [finest.sweeps]));
 %! for c = 1:info.cycles
-%!   e = info.trace(info.trace(:, 1) == c, 2);
+%!   e = info.trace(info.trace(:, 1) == c, 3);
 %!   assert(e(1), finest(c).energyIn);
 %!   assert(e(end), finest(c).energyAfter);
 %!   assert(all(diff(e) <= 0));
 %! end
-%! assert(info.trace(end, 2), info.energy);
+%! assert(info.trace(end, 3), info.energy);
 %! [~, info] = multiscale_labeling(U, W);
-%! assert(size(info.trace), [0 2]);
+%! assert(size(info.trace), [0 3]);
 
 %!test  # orders: a seed repeats a run and leaves the caller's generator as it was
 %! [U, W] = grid_problem(16, 16, 3, 4, 8);
