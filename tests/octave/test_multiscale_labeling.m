@@ -242,6 +242,14 @@
 %! assert(l, [2; 1; 1]);
 %! check_run(U, sparse(3, 3), l, info);
 
+%!test  # an infinite cost forbids a label
+%! [U, W] = grid_problem(10, 10, 3, 4, 10);
+%! U(1:2:end, 1) = Inf;
+%! [l, info] = multiscale_labeling(U, W, struct('minNodes', 4));
+%! assert(all(l(1:2:end) != 1));
+%! assert(isfinite(info.energy));
+%! check_run(U, W, l, info);
+
 %!test  # argument errors
 %! U = zeros(4, 2); W = grid_couplings([2 2], 4, 1);
 %! bad_W = W; bad_W(1, 2) = 2;
