@@ -45,7 +45,7 @@ octave_cli() {
 run_demo() {  # run_demo [large]
     local n=256
     [ "${1:-}" = large ] && n=1000
-    octave_cli "addpath('build/octave', 'driver', 'examples'); multiscale_demo('build', $n);"
+    octave_cli "addpath('build/octave', 'examples'); multiscale_demo('build', $n);"
 }
 
 case "${1:-}" in

@@ -7,7 +7,8 @@ function multiscale_compare(n)
   %   ways of building the coarse couplings of a hard aggregation: the sum over the
   %   coupled pairs, as the driver does, and the Galerkin product P'*W*P.
   %
-  %   Needs the routines and driver/ on the path.
+  %   Needs the routines and the driver on the path: build/octave (or build/matlab)
+  %   holds both after the build.
   if nargin < 1
     n = 512;
   end
