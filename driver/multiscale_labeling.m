@@ -260,6 +260,8 @@ function [l, levels, trace, clock] = run_cycle(finest, l, energy_in, cycle, opt,
       entry.interpolationEntries = links{k}.entries;
       entry.time.SelectAnchors = links{k}.time.SelectAnchors;
       entry.time.ThinColumns = links{k}.time.ThinColumns;
+    end
+    if k <= numel(pre)               % the level swept before coarsening (the finest)
       entry.energyIn = pre(k).energyIn;
       entry.preSweeps = pre(k).sweeps;
       if ~isempty(pre(k).time)

@@ -241,6 +241,12 @@
 %! [l, info] = multiscale_labeling(U, sparse(3, 3));
 %! assert(l, [2; 1; 1]);
 %! check_run(U, sparse(3, 3), l, info);
+%! # every node is a coarse node, so nothing is coarsened: the first sweeps are reported
+%! [l, info] = multiscale_labeling(U, sparse(3, 3), struct('minNodes', 0, 'trace', true));
+%! assert(l, [2; 1; 1]);
+%! assert([info.levels.coarseNodes], 0);
+%! assert([info.levels.preSweeps], 1);
+%! assert(info.trace(end, 2), sum([info.levels.preSweeps] + [info.levels.sweeps]));
 
 %!test  # an infinite cost forbids a label
 %! [U, W] = grid_problem(10, 10, 3, 4, 10);
