@@ -363,14 +363,14 @@ function [link, coarse, lc, clock] = coarsen(lev, l, same_label, ord, opt, clock
   t = tic;
   N = lev.N;
   % The couplings that drive the coarsening: the positive ones and, in later cycles, only
-  % those between nodes of equal label. Each pair i<j once: pi, pj, pw.
+  % those between nodes of equal label. Each pair i<j once: ai, aj, aw.
   keep = lev.uw > 0;
   if same_label
     keep = keep & l(lev.ui) == l(lev.uj);
   end
-  pi = lev.ui(keep); pj = lev.uj(keep); pw = lev.uw(keep);
-  degree = accumarray([pi; pj], [pw; pw], [N 1]);
-  nC = sparse([pi; pj], [pj; pi], [pw ./ degree(pi); pw ./ degree(pj)], N, N);
+  ai = lev.ui(keep); aj = lev.uj(keep); aw = lev.uw(keep);
+  degree = accumarray([ai; aj], [aw; aw], [N 1]);
+  nC = sparse([ai; aj], [aj; ai], [aw ./ degree(ai); aw ./ degree(aj)], N, N);
   clock.coarsening = clock.coarsening + toc(t);
 
   t = tic;
@@ -386,11 +386,11 @@ function [link, coarse, lc, clock] = coarsen(lev, l, same_label, ord, opt, clock
   % The transposed interpolation, Nc-by-N: column i holds fine node i's ties to the
   % coarse nodes; a coarse node's column holds only itself. Every other node has a tie,
   % since SelectAnchors refused it for its coupling to coarse nodes taken before it.
-  ci = coarse_index(pi); cj = coarse_index(pj);
+  ci = coarse_index(ai); cj = coarse_index(aj);
   tie_i = ci > 0 & cj == 0;
   tie_j = cj > 0 & ci == 0;
-  Pt = sparse([ci(tie_i); cj(tie_j); (1:Nc)'], [pj(tie_i); pi(tie_j); coarse_nodes(:)], ...
-              [pw(tie_i); pw(tie_j); ones(Nc, 1)], Nc, N);
+  Pt = sparse([ci(tie_i); cj(tie_j); (1:Nc)'], [aj(tie_i); ai(tie_j); coarse_nodes(:)], ...
+              [aw(tie_i); aw(tie_j); ones(Nc, 1)], Nc, N);
   clock.coarsening = clock.coarsening + toc(t);
 
   t = tic;
