@@ -148,7 +148,7 @@ function [l, info] = multiscale_labeling(U, W, options)
   [energy_now, clock] = level_energy(finest, l, clock);
   info.energyStart = energy_now;
   cycle = 0;
-  while cycle < opt.maxCycles
+  while cycle < opt.cycles
     cycle = cycle + 1;
     [candidate, levels, trace, clock] = run_cycle(finest, l, energy_now, cycle, opt, clock);
     [energy_candidate, clock] = level_energy(finest, candidate, clock);
@@ -500,7 +500,6 @@ function opt = parse_options(options, N, L)
   check_count(opt.maxLevels, 'maxLevels', 1, true);
   check_count(opt.sweeps, 'sweeps', 0, true);
   check_count(opt.cycles, 'cycles', 1, true);
-  opt.maxCycles = opt.cycles;
   if ischar(opt.order)
     if ~any(strcmp(opt.order, {'random', 'natural'}))
       error('multiscale_labeling:order', ...
