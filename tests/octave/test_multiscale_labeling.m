@@ -168,6 +168,10 @@
 %! t = info.time;
 %! assert(t.total >= t.uniform_label_sweep + t.SelectAnchors + t.ThinColumns);
 %! assert(t.other >= 0);
+%! [~, info] = multiscale_labeling(U, W, struct('minNodes', 4, 'sweeps', 1));
+%! assert(all([info.levels.sweeps] == 1 & [info.levels.preSweeps] <= 1));
+%! [~, info] = multiscale_labeling(U, W, struct('minNodes', 4, 'maxLevels', 3));
+%! assert(max([info.levels.level]), 3);
 
 %!test  # trace: the finest level's energies, never rising within a cycle
 %! [U, W] = grid_problem(12, 12, 3, 4, 7);
