@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # mslabel's one entry point for building, testing and the demo.
 #
-#   ./run.sh demo    install what is missing, build, run the Octave denoising demo
+#   ./run.sh demo    install what is missing, build, run the Octave multiscale demo (256x256,
+#                    writes build/multiscale_demo.png and build/multiscale_energy.png)
+#   ./run.sh demo large   the same demo on a 1000x1000 image, with the time in each routine
 #   ./run.sh test    install what is missing, build, run every test: the stand-in host's,
 #                    the same under AddressSanitizer and UndefinedBehaviorSanitizer, and
 #                    Octave's; and make the MATLAB archive and the Octave package (build/dist)
@@ -11,6 +13,8 @@ cd "$(dirname "$0")"
 
 # Debian packages the build, the tests and the demo need.
 packages=(cmake make g++ binutils libgtest-dev octave liboctave-dev clang g++-mingw-w64-x86-64-posix)
+# Octave's plotting without a display, for the demo's pictures.
+packages+=(gnuplot-nox fonts-freefont-otf)
 
 install_missing() {
     local missing=() p
@@ -38,6 +42,12 @@ octave_cli() {
     octave-cli --no-gui --norc --quiet --no-history --eval "$1"
 }
 
+run_demo() {  # run_demo [large]
+    local n=256
+    [ "${1:-}" = large ] && n=1000
+    octave_cli "addpath('build/octave', 'examples'); multiscale_demo('build', $n);"
+}
+
 case "${1:-}" in
     build)
         install_missing
@@ -46,7 +56,7 @@ case "${1:-}" in
     demo)
         install_missing
         build build
-        octave_cli "addpath('build/octave', 'examples'); denoise_demo('build/denoise_demo.png');"
+        run_demo "${2:-}"
         ;;
     test)
         install_missing
@@ -58,7 +68,7 @@ case "${1:-}" in
         (cd build-sanitize && ctest --output-on-failure -j "$jobs")
         ;;
     *)
-        echo "usage: $0 demo | test | build" >&2
+        echo "usage: $0 demo [large] | test | build" >&2
         exit 2
         ;;
 esac

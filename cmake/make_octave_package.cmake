@@ -28,7 +28,7 @@ endif()
 # Tests: every Octave test and helper of the project that needs no source tree, and the
 # sources of the test helper modules, which the Makefile builds into inst/tests.
 file(GLOB tests ${SOURCE_DIR}/tests/octave/*.m)
-list(FILTER tests EXCLUDE REGEX "/(run_octave_tests|test_mslabel_build)\\.m$")
+list(FILTER tests EXCLUDE REGEX "/(run_octave_tests|test_mslabel_build|test_multiscale_demo)\\.m$")
 file(COPY ${tests} DESTINATION ${stage}/inst/tests)
 file(GLOB test_helpers ${SOURCE_DIR}/tests/octave/*.cpp)
 file(COPY ${test_helpers} DESTINATION ${stage}/src/tests)

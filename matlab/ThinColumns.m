@@ -5,6 +5,11 @@
 %   for bit; nothing is rescaled or summed. Only stored entries compete: an explicitly
 %   stored zero is an entry like any other, and implicit zeros are never kept.
 %
+%   It thins COLUMNS. An interpolation P with one ROW per fine node (N-by-Nc) is
+%   thinned per fine node as its transpose: P = ThinColumns(P.', maxD).' (or build it
+%   transposed, Nc-by-N, in the first place). A call without an output does nothing:
+%   write Q = ThinColumns(P, maxD).
+%
 %   P     M-by-N real sparse double matrix. Any value is allowed, NaN and Inf included.
 %   MAXD  real scalar (double, another numeric class, logical or char), truncated toward
 %         zero: 2.7 acts as 2, and every value below 1 keeps nothing. Inf, and 2^64 and
@@ -27,8 +32,10 @@
 %     ThinColumns:maxDNaN  maxD must not be NaN
 %   A call that requests no output returns at once without testing its arguments.
 %
-%   Example:
-%     P = sparse([0.5 0; 0.9 3; 0.2 -1; 0.7 -2]);
-%     Q = ThinColumns(P, 2)      % keeps 0.9, 0.7 in column 1 and 3, -1 in column 2
+%   Example: keep each fine node's two strongest coarse nodes, then normalise.
+%     Pt = ThinColumns(Pt, 2);                       % Pt: Nc-by-N, one column per fine node
+%     Pt = Pt * spdiags(1 ./ full(sum(Pt, 1)).', 0, size(Pt, 2), size(Pt, 2));
+%   A small case: P = sparse([0.5 0; 0.9 3; 0.2 -1; 0.7 -2]) and ThinColumns(P, 2)
+%   keep 0.9 and 0.7 in column 1, and 3 and -1 in column 2.
 %
-%   See also SELECTANCHORS.
+%   See also SELECTANCHORS, MULTISCALE_LABELING.

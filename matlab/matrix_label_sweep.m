@@ -7,6 +7,14 @@
 %   labels. A tie goes to the lowest label; a NaN cost is never chosen, except that a NaN
 %   cost of label 1 keeps label 1.
 %
+%   Mind the layout and the output:
+%   - U here is L-by-N, one COLUMN per node: the transpose of UNIFORM_LABEL_SWEEP's U
+%     (N-by-L). Transpose it once (Ut = U.') before the sweeps, not in every call.
+%   - A call without an output does nothing at all (not even the argument tests): write
+%     l = matrix_label_sweep(U, V, W, l).
+%   - For the energy sum_i U(l(i),i) + sum_{i<j} W(i,j)*V(l(i),l(j)) to fall with every
+%     sweep, W and V must be symmetric.
+%
 %   U     L-by-N real full double matrix: U(a,i) is the cost of label a at node i (one
 %         column per node, the transpose of UNIFORM_LABEL_SWEEP's U).
 %   V     L-by-L real full double matrix: V(a,b) is the cost of label a at the node being
@@ -31,10 +39,17 @@
 %                                  columns, or V not L-by-L)
 %   A call that requests no output returns at once without testing its arguments.
 %
-%   Example:
-%     U = [1 0; 0 0.5];                 % columns: two nodes; rows: two labels
-%     V = [0 1; 1 0];                   % a neighbour's label costs 1 to every other label
-%     W = sparse([0 0.8; 0.8 0]);       % the nodes are coupled with weight 0.8
-%     l = matrix_label_sweep(U, V, W, [1; 1])   % gives [2; 2]
+%   Example: denoise a grey image IMG under a truncated linear pair cost.
+%     levels = [0 0.25 0.5 0.75 1];  sigma = 0.3;  L = numel(levels);
+%     Ut = ((img(:) - levels) .^ 2 / (2 * sigma^2)).';   % L-by-N: transposed!
+%     [a, b] = ndgrid(1:L);
+%     V = min(abs(a - b), 2);                            % truncated |a-b|
+%     W = grid_couplings(size(img), 4, 1);
+%     [~, l] = min(Ut, [], 1);
+%     for sweep = 1:20
+%       l = matrix_label_sweep(Ut, V, W, l);             % keep the output
+%     end
+%   A two-node case: U = [1 0; 0 0.5] (columns: nodes), V = [0 1; 1 0] and
+%   W = sparse([0 0.8; 0.8 0]) give matrix_label_sweep(U, V, W, [1; 1]) = [2; 2].
 %
-%   See also UNIFORM_LABEL_SWEEP.
+%   See also UNIFORM_LABEL_SWEEP, ICM_SWEEPS, MULTISCALE_LABELING.

@@ -6,6 +6,14 @@
 %   with their new labels. A tie goes to the lowest label; a NaN cost is never chosen,
 %   except that a NaN cost of label 1 keeps label 1.
 %
+%   Mind the layout and the output:
+%   - U here is N-by-L, one ROW per node; MATRIX_LABEL_SWEEP takes its U transposed,
+%     L-by-N, one COLUMN per node.
+%   - A call without an output does nothing at all (not even the argument tests): write
+%     l = uniform_label_sweep(U, W, l), never uniform_label_sweep(U, W, l) alone.
+%   - One call is one sweep; ICM_SWEEPS repeats it until no label changes, and
+%     MULTISCALE_LABELING (in driver/) runs the whole multiscale method.
+%
 %   U     N-by-L real full double matrix: U(i,a) is the cost of label a at node i.
 %   W     N-by-N real sparse double matrix: W(k,i) couples neighbour k to node i. Only
 %         column i is read for node i, so W need not be symmetric; the diagonal is ignored.
@@ -24,9 +32,17 @@
 %     uniform_label_sweep:line_99  matrix - vector dimensions mismatch
 %   A call that requests no output returns at once without testing its arguments.
 %
-%   Example:
-%     U = [1 0; 0 0.5];                 % two nodes, two labels
-%     W = sparse([0 0.8; 0.8 0]);       % the nodes are coupled with weight 0.8
-%     l = uniform_label_sweep(U, W, [1; 1])   % gives [2; 2]
+%   Example: denoise a grey image IMG whose labels have the grey levels LEVELS.
+%     levels = [0 0.5 1];  sigma = 0.3;
+%     U = (img(:) - levels) .^ 2 / (2 * sigma^2);   % N-by-L, one row per pixel
+%     W = grid_couplings(size(img), 4, 1.5);         % 4-connected Potts weights
+%     [~, l] = min(U, [], 2);                        % per-pixel least cost
+%     for sweep = 1:20
+%       l = uniform_label_sweep(U, W, l);            % one sweep; keep the output
+%     end
+%     labels = reshape(l, size(img));
+%   A two-node case: U = [1 0; 0 0.5] and W = sparse([0 0.8; 0.8 0]) give
+%   uniform_label_sweep(U, W, [1; 1]) = [2; 2] (the second node sees the first's new
+%   label).
 %
-%   See also MATRIX_LABEL_SWEEP.
+%   See also MATRIX_LABEL_SWEEP, ICM_SWEEPS, MULTISCALE_LABELING, GRID_COUPLINGS.

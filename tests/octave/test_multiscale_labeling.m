@@ -1,0 +1,317 @@
+% Tests of the multiscale driver in Octave. Run with test('test_multiscale_labeling').
+% Costs and weights are small whole numbers wherever the test compares energies, so that
+% every energy at the finest level is exact and the comparisons need no tolerance.
+
+%!function [U, W] = grid_problem(rows, cols, L, lambda, seed)
+%!  % A grid with whole-number unary costs 0 to 9 from a fixed seed.
+%!  rand('state', seed);
+%!  U = floor(10 * rand(rows * cols, L));
+%!  W = grid_couplings([rows cols], 4, lambda);
+%!endfunction
+
+%!function check_run(U, W, l, info, V)
+%!  % The labels are valid; every level's sweeps lowered or kept its energy; the level
+%!  % kept the better of its labels and the carried ones; the result is no worse than the
+%!  % start, and the reported energy is the result's.
+%!  [N, L] = size(U);
+%!  assert(size(l), [N 1]);
+%!  assert(all(l == round(l) & l >= 1 & l <= L));
+%!  for k = 1:numel(info.levels)
+%!    lev = info.levels(k);
+%!    tol = 1e-12 * max(1, abs(lev.energyBefore));  % coarse levels of maxD > 1 round
+%!    assert(lev.energyAfter <= lev.energyBefore + tol);
+%!    assert(lev.energyBefore <= lev.energyIn + tol);
+%!    if ! isnan(lev.energyCarried)
+%!      assert(lev.energyBefore <= lev.energyCarried);
+%!    end
+%!  end
+%!  assert(info.energy <= info.energyStart);
+%!  if nargin < 5
+%!    assert(info.energy, labeling_energy(U, W, l));
+%!  else
+%!    assert(info.energy, labeling_energy(U, W, l, V));
+%!  end
+%!endfunction
+
+%!function [e, l] = two_label_optimum(U, W)
+%!  % The exact minimum of a two-label Potts energy (U >= 0, W >= 0) by a minimum s-t
+%!  % cut: label 1 is the source side. Edmonds-Karp on dense capacities (small N only).
+%!  N = size(U, 1); s = N + 1; t = N + 2;
+%!  C = zeros(N + 2);
+%!  C(1:N, 1:N) = full(W);
+%!  C(s, 1:N) = U(:, 2)';        % cut when the node takes label 2
+%!  C(1:N, t) = U(:, 1);         % cut when the node takes label 1
+%!  flow = 0;
+%!  while true
+%!    prev = zeros(1, N + 2); prev(s) = s; queue = s; head = 1;
+%!    while head <= numel(queue) && prev(t) == 0
+%!      u = queue(head); head += 1;
+%!      v = find(C(u, :) > 0 & prev == 0);
+%!      prev(v) = u; queue = [queue v];
+%!    end
+%!    if prev(t) == 0
+%!      break;
+%!    end
+%!    f = Inf; v = t;
+%!    while v != s
+%!      f = min(f, C(prev(v), v)); v = prev(v);
+%!    end
+%!    v = t;
+%!    while v != s
+%!      C(prev(v), v) -= f; C(v, prev(v)) += f; v = prev(v);
+%!    end
+%!    flow += f;
+%!  end
+%!  l = 2 - (prev(1:N) != 0)';
+%!  e = labeling_energy(U, W, l);
+%!  assert(e, flow);              % the cut is the energy of its labelling
+%!endfunction
+
+%!test  # valid labels, energies that never rise, on a table of problems and options
+%! [U, W] = grid_problem(9, 11, 3, 4, 1);
+%! [U2, W2] = grid_problem(10, 10, 2, 3, 2);
+%! V = [0 2 4; 2 0 2; 4 2 0];
+%! cases = {
+%!   U,  W,  struct()
+%!   U,  W,  struct('minNodes', 4, 'beta', 0.5)
+%!   U,  W,  struct('minNodes', 4, 'maxD', 3)
+%!   U,  W,  struct('minNodes', 4, 'order', 'natural', 'cycles', 6)
+%!   U,  W,  struct('minNodes', 4, 'sweeps', 1)
+%!   U,  W,  struct('minNodes', 4, 'init', ones(99, 1))
+%!   U2, W2, struct('minNodes', 2, 'order', 100:-1:1)
+%!   U2, W2, struct('minNodes', 2, 'maxLevels', 2)
+%! };
+%! for k = 1:rows(cases)
+%!   [l, info] = multiscale_labeling(cases{k, :});
+%!   check_run(cases{k, 1}, cases{k, 2}, l, info);
+%!   assert(numel(info.levels) > 1);
+%! end
+%! [l, info] = multiscale_labeling(U, W, struct('minNodes', 4, 'V', V));
+%! check_run(U, W, l, info, V);
+%! [l, info] = multiscale_labeling(U, W, struct('minNodes', 4, 'V', V, 'maxD', 2));
+%! check_run(U, W, l, info, V);
+
+%!test  # the result is no worse than a given start, even a start at the optimum
+%! rand('state', 3);
+%! U = floor(10 * rand(144, 2));
+%! W = grid_couplings([12 12], 4, 3);
+%! [e, best] = two_label_optimum(U, W);
+%! [l, info] = multiscale_labeling(U, W, struct('init', best, 'minNodes', 4));
+%! assert(info.energyStart, e);
+%! assert(info.energy, e);
+%! assert(labeling_energy(U, W, l), e);
+
+%!test  # strongly coupled noisy images: near the exact minimum, below ICM
+%! % The driver has no optimality guarantee. On the first image it reaches the minimum;
+%! % on the second it stops 2 above it (of 712), so the test tolerates 1%.
+%! n = 24;
+%! [x, y] = meshgrid(1:n);
+%! clean = 1 + ((x - 12.5) .^ 2 + (y - 12.5) .^ 2 < 64);
+%! W = grid_couplings([n n], 4, 3);
+%! for seed = 1:2
+%!   randn('state', seed);
+%!   noisy = (clean - 1) + 0.5 * randn(n);
+%!   U = round(4 * (noisy(:) - [0 1]) .^ 2);      % whole numbers, two labels
+%!   [e, best] = two_label_optimum(U, W);
+%!   [~, l0] = min(U, [], 2);
+%!   [l, info] = multiscale_labeling(U, W, struct('minNodes', 4));
+%!   assert(info.energy < labeling_energy(U, W, icm_sweeps(U, W, l0)));
+%!   assert(info.energy <= 1.01 * e);
+%!   if seed == 1
+%!     assert(info.energy, e);
+%!   end
+%! end
+
+%!test  # maxLevels 1 is ICM alone; sweeps 0 with it changes nothing
+%! [U, W] = grid_problem(8, 8, 3, 4, 4);
+%! l0 = 1 + mod((1:64)', 3);
+%! [l, info] = multiscale_labeling(U, W, struct('maxLevels', 1, 'init', l0));
+%! [li, sweeps] = icm_sweeps(U, W, l0, 50);
+%! assert(l, li);
+%! assert(all([info.levels.level] == 1));
+%! assert(info.levels(1).sweeps, sweeps);
+%! assert(info.levels(1).coarseNodes, 0);
+%! l = multiscale_labeling(U, W, struct('maxLevels', 1, 'sweeps', 0, 'init', l0));
+%! assert(l, l0);
+
+%!test  # V = 1 - eye(L) is the Potts cost: the same labels by the other sweep routine
+%! [U, W] = grid_problem(10, 9, 4, 3, 5);
+%! opts = struct('minNodes', 4, 'seed', 3);
+%! [l, info] = multiscale_labeling(U, W, opts);
+%! opts.V = 1 - eye(4);
+%! [lv, infov] = multiscale_labeling(U, W, opts);
+%! assert(lv, l);
+%! assert(infov.energy, info.energy);
+%! assert(info.time.matrix_label_sweep, 0);
+%! assert(infov.time.uniform_label_sweep, 0);
+%! assert(infov.time.matrix_label_sweep > 0);
+
+%!test  # the structure of info, level by level
+%! [U, W] = grid_problem(12, 12, 3, 4, 6);
+%! [l, info] = multiscale_labeling(U, W, struct('minNodes', 10, 'maxD', 2, 'cycles', 2));
+%! assert(info.cycles <= 2);
+%! for c = 1:info.cycles
+%!   levs = info.levels([info.levels.cycle] == c);
+%!   assert([levs.level], 1:numel(levs));
+%!   assert(levs(1).nodes, 144);
+%!   assert([levs(2:end).nodes], [levs(1:end-1).coarseNodes]);
+%!   assert(all([levs(1:end-1).nodes] > 10));
+%!   assert(levs(end).coarseNodes, 0);
+%!   coarsened = levs(1:end-1);
+%!   assert(all([coarsened.interpolationEntries] <= 2 * [coarsened.nodes]));
+%!   assert(all([coarsened.interpolationEntries] >= [coarsened.nodes]));
+%!   assert(isnan(levs(end).energyCarried));
+%! end
+%! [~, info1] = multiscale_labeling(U, W, struct('minNodes', 10));
+%! coarsened = info1.levels([info1.levels.coarseNodes] > 0);
+%! assert([coarsened.interpolationEntries], [coarsened.nodes]);   % hard aggregation
+%! t = info.time;
+%! assert(t.total >= t.uniform_label_sweep + t.SelectAnchors + t.ThinColumns);
+%! assert(t.other >= 0);
+%! [~, info] = multiscale_labeling(U, W, struct('minNodes', 4, 'sweeps', 1));
+%! assert(all([info.levels.sweeps] == 1 & [info.levels.preSweeps] <= 1));
+%! [~, info] = multiscale_labeling(U, W, struct('minNodes', 4, 'maxLevels', 3));
+%! assert(max([info.levels.level]), 3);
+
+%!test  # trace: the finest level's energies, never rising within a cycle
+%! [U, W] = grid_problem(12, 12, 3, 4, 7);
+%! [l, info] = multiscale_labeling(U, W, struct('trace', true, 'minNodes', 8));
+%! assert(columns(info.trace), 3);
+%! finest = info.levels([info.levels.level] == 1);
+%! assert(all([finest.coarseNodes] > 0));
+%! assert(rows(info.trace), sum([finest.preSweeps] + [finest.sweeps] + 2));
+%! assert(ismember(diff(info.trace(:, 2)), [0 1]));
+%! assert(info.trace(end, 2), sum([finest.preSweeps] + [finest.sweeps]));
+%! for c = 1:info.cycles
+%!   e = info.trace(info.trace(:, 1) == c, 3);
+%!   assert(e(1), finest(c).energyIn);
+%!   assert(e(end), finest(c).energyAfter);
+%!   assert(all(diff(e) <= 0));
+%! end
+%! assert(info.trace(end, 3), info.energy);
+%! [~, info] = multiscale_labeling(U, W);
+%! assert(size(info.trace), [0 3]);
+
+%!test  # orders: a seed repeats a run and leaves the caller's generator as it was
+%! [U, W] = grid_problem(16, 16, 3, 4, 8);
+%! rand('state', 11); saved = rand('state');
+%! a = multiscale_labeling(U, W, struct('seed', 5, 'minNodes', 4));
+%! assert(rand('state'), saved);
+%! b = multiscale_labeling(U, W, struct('seed', 5, 'minNodes', 4));
+%! assert(a, b);
+%! [~, i1] = multiscale_labeling(U, W, struct('order', 'natural', 'cycles', 1));
+%! [~, i2] = multiscale_labeling(U, W, struct('order', 1:256, 'cycles', 1));
+%! assert([i2.levels.coarseNodes], [i1.levels.coarseNodes]);
+%! [~, i3] = multiscale_labeling(U, W, struct('order', 256:-1:1, 'cycles', 1));
+%! [~, i4] = multiscale_labeling(U, W, struct('seed', 1, 'cycles', 1));
+%! [~, i5] = multiscale_labeling(U, W, struct('seed', 2, 'cycles', 1));
+%! counts = {[i1.levels.coarseNodes], [i3.levels.coarseNodes], [i4.levels.coarseNodes], ...
+%!           [i5.levels.coarseNodes]};
+%! assert(numel(unique(cellfun(@(c) sprintf('%d ', c), counts, 'UniformOutput', false))) > 1);
+
+%!test  # beta on a uniform grid: in the natural order below 1/3 a checkerboard (half the
+%! # nodes, as a border node has three neighbours); in a random order a lower threshold
+%! # takes fewer coarse nodes
+%! W = grid_couplings([20 20], 4, 1);
+%! U = zeros(400, 2);
+%! opts = struct('order', 'natural', 'cycles', 1, 'maxLevels', 2);
+%! for beta = [0.2 0.3]
+%!   opts.beta = beta;
+%!   [~, info] = multiscale_labeling(U, W, opts);
+%!   assert(info.levels(1).coarseNodes, 200);
+%! end
+%! opts.order = 'random';
+%! betas = [0.2 0.3 0.5 0.8];
+%! counts = zeros(size(betas));
+%! for k = 1:numel(betas)
+%!   opts.beta = betas(k);
+%!   [~, info] = multiscale_labeling(U, W, opts);
+%!   counts(k) = info.levels(1).coarseNodes;
+%! end
+%! assert(all(diff(counts) > 0));
+
+%!test  # verbose prints a line per level; quiet prints nothing
+%! [U, W] = grid_problem(8, 8, 2, 3, 9);
+%! out = evalc('multiscale_labeling(U, W, struct(''minNodes'', 4, ''verbose'', true));');
+%! [~, info] = multiscale_labeling(U, W, struct('minNodes', 4));
+%! assert(numel(strfind(out, sprintf('\n'))), numel(info.levels));
+%! assert(evalc('multiscale_labeling(U, W, struct(''minNodes'', 4));'), '');
+
+%!test  # no nodes, and a graph without couplings
+%! [l, info] = multiscale_labeling(zeros(0, 3), sparse(0, 0));
+%! assert(size(l), [0 1]);
+%! assert(info.cycles, 0);
+%! U = [3 1 2; 0 5 0; 4 4 4];
+%! [l, info] = multiscale_labeling(U, sparse(3, 3));
+%! assert(l, [2; 1; 1]);
+%! check_run(U, sparse(3, 3), l, info);
+%! # every node is a coarse node, so nothing is coarsened: the first sweeps are reported
+%! [l, info] = multiscale_labeling(U, sparse(3, 3), struct('minNodes', 0, 'trace', true));
+%! assert(l, [2; 1; 1]);
+%! assert([info.levels.coarseNodes], 0);
+%! assert([info.levels.preSweeps], 1);
+%! assert(info.trace(end, 2), sum([info.levels.preSweeps] + [info.levels.sweeps]));
+
+%!test  # an infinite cost forbids a label
+%! [U, W] = grid_problem(10, 10, 3, 4, 10);
+%! U(1:2:end, 1) = Inf;
+%! [l, info] = multiscale_labeling(U, W, struct('minNodes', 4));
+%! assert(all(l(1:2:end) != 1));
+%! assert(isfinite(info.energy));
+%! check_run(U, W, l, info);
+
+%!test  # argument errors
+%! U = zeros(4, 2); W = grid_couplings([2 2], 4, 1);
+%! bad_W = W; bad_W(1, 2) = 2;
+%! neg_W = -W;
+%! cases = {
+%!   {U},                                         'multiscale_labeling:nargin'
+%!   {sparse(U), W},                              'multiscale_labeling:U'
+%!   {single(U), W},                              'multiscale_labeling:U'
+%!   {U + 1i, W},                                 'multiscale_labeling:U'
+%!   {[NaN 0; U(2:4, :)], W},                     'multiscale_labeling:U'
+%!   {[-Inf 0; U(2:4, :)], W},                    'multiscale_labeling:U'
+%!   {zeros(4, 0), W},                            'multiscale_labeling:U'
+%!   {U, full(W)},                                'multiscale_labeling:W'
+%!   {U, W(1:3, 1:3)},                            'multiscale_labeling:W'
+%!   {U, bad_W},                                  'multiscale_labeling:W'
+%!   {U, neg_W},                                  'multiscale_labeling:W'
+%!   {U, W * Inf},                                'multiscale_labeling:W'
+%!   {U, W, 3},                                   'multiscale_labeling:options'
+%!   {U, W, struct('a', {1, 2})},                 'multiscale_labeling:options'
+%!   {U, W, struct('Beta', 0.3)},                 'multiscale_labeling:unknownOption'
+%!   {U, W, struct('beta', 0)},                   'multiscale_labeling:beta'
+%!   {U, W, struct('beta', 1)},                   'multiscale_labeling:beta'
+%!   {U, W, struct('beta', NaN)},                 'multiscale_labeling:beta'
+%!   {U, W, struct('beta', [0.2 0.3])},           'multiscale_labeling:beta'
+%!   {U, W, struct('maxD', 0)},                   'multiscale_labeling:maxD'
+%!   {U, W, struct('maxD', 1.5)},                 'multiscale_labeling:maxD'
+%!   {U, W, struct('maxD', Inf)},                 'multiscale_labeling:maxD'
+%!   {U, W, struct('order', 'reverse')},          'multiscale_labeling:order'
+%!   {U, W, struct('order', [1 1 2 3])},          'multiscale_labeling:order'
+%!   {U, W, struct('order', 1:3)},                'multiscale_labeling:order'
+%!   {U, W, struct('seed', -1)},                  'multiscale_labeling:seed'
+%!   {U, W, struct('minNodes', -1)},              'multiscale_labeling:minNodes'
+%!   {U, W, struct('maxLevels', 0)},              'multiscale_labeling:maxLevels'
+%!   {U, W, struct('sweeps', 2.5)},               'multiscale_labeling:sweeps'
+%!   {U, W, struct('cycles', 0)},                 'multiscale_labeling:cycles'
+%!   {U, W, struct('V', eye(3))},                 'multiscale_labeling:V'
+%!   {U, W, struct('V', [0 1; 2 0])},             'multiscale_labeling:V'
+%!   {U, W, struct('V', [0 NaN; NaN 0])},         'multiscale_labeling:V'
+%!   {U, W, struct('init', [1 2 3 1])},           'multiscale_labeling:init'
+%!   {U, W, struct('init', [1 2 1.5 1])},         'multiscale_labeling:init'
+%!   {U, W, struct('init', [1 2 1])},             'multiscale_labeling:init'
+%!   {U, W, struct('verbose', 2)},                'multiscale_labeling:verbose'
+%!   {U, W, struct('trace', 'yes')},              'multiscale_labeling:trace'
+%! };
+%! for k = 1:rows(cases)
+%!   try
+%!     multiscale_labeling(cases{k, 1}{:});
+%!     error('test:noError', 'case %d raised no error', k);
+%!   catch err
+%!     assert(err.identifier, cases{k, 2}, sprintf('case %d', k));
+%!   end
+%! end
+%! l = multiscale_labeling(U, W, struct('maxD', 2, 'sweeps', Inf, 'cycles', Inf, ...
+%!                                      'minNodes', 0, 'maxLevels', Inf));
+%! assert(size(l), [4 1]);
