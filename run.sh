@@ -3,12 +3,15 @@
 #
 #   ./run.sh demo    install what is missing, build, run the Octave denoising demo
 #   ./run.sh test    install what is missing, build, run every test: the stand-in host's,
-#                    the same under AddressSanitizer and UndefinedBehaviorSanitizer, and
-#                    Octave's
+#                    the same under AddressSanitizer and UndefinedBehaviorSanitizer (GCC and
+#                    clang), Octave's with a short hostile campaign, the stand-in suites
+#                    under valgrind, and 30 seconds of fuzzing each routine
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
-#   ./run.sh fuzz [SECONDS]       fuzz every routine for SECONDS each (default 600), four at once
-#   ./run.sh memcheck             the stand-in suites under valgrind memcheck
-#   ./run.sh campaign [CALLS]     CALLS random hostile calls from Octave (default 20000)
+#   ./run.sh fuzz [SECONDS]   fuzz every routine for SECONDS each (default 600), four at once
+#   ./run.sh memcheck         the stand-in suites under valgrind memcheck
+#   ./run.sh campaign [CALLS [WORKERS]]
+#                    CALLS random hostile calls from Octave (default 20000), in WORKERS
+#                    child Octave processes at a time (default 4)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -117,6 +120,11 @@ case "${1:-}" in
         install_missing
         build build
         memcheck
+        ;;
+    campaign)
+        install_missing
+        build build
+        tests/octave/campaign/run_campaign.sh build "${2:-20000}" "${3:-4}"
         ;;
     *)
         echo "usage: $0 demo | test | build | fuzz [SECONDS] | memcheck | campaign [CALLS]" >&2
