@@ -5,14 +5,22 @@
 #                    writes build/multiscale_demo.png and build/multiscale_energy.png)
 #   ./run.sh demo large   the same demo on a 1000x1000 image, with the time in each routine
 #   ./run.sh test    install what is missing, build, run every test: the stand-in host's,
-#                    the same under AddressSanitizer and UndefinedBehaviorSanitizer, and
-#                    Octave's; and make the MATLAB archive and the Octave package (build/dist)
+#                    the same under AddressSanitizer and UndefinedBehaviorSanitizer (GCC and
+#                    clang), Octave's with a short hostile campaign, the stand-in suites
+#                    under valgrind, and 30 seconds of fuzzing each routine; and make the
+#                    MATLAB archive and the Octave package (build/dist)
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
+#   ./run.sh fuzz [SECONDS]   fuzz every routine for SECONDS each (default 600), four at once
+#   ./run.sh memcheck         the stand-in suites under valgrind memcheck
+#   ./run.sh campaign [CALLS [WORKERS]]
+#                    CALLS random hostile calls from Octave (default 20000), in WORKERS
+#                    child Octave processes at a time (default 4)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages the build, the tests and the demo need.
-packages=(cmake make g++ binutils libgtest-dev octave liboctave-dev clang g++-mingw-w64-x86-64-posix)
+packages=(cmake make g++ binutils libgtest-dev octave liboctave-dev clang g++-mingw-w64-x86-64-posix
+    libclang-rt-14-dev valgrind)
 # Octave's plotting without a display, for the demo's pictures.
 packages+=(gnuplot-nox fonts-freefont-otf)
 
@@ -48,6 +56,52 @@ run_demo() {  # run_demo [large]
     octave_cli "addpath('build/octave', 'examples'); multiscale_demo('build', $n);"
 }
 
+# The fuzz targets in build-fuzz/ (clang, libFuzzer, the sanitizers), run together for
+# $1 seconds each. Each grows its corpus in build-fuzz/corpus/NAME from the seeds in
+# fuzz/corpus/NAME; a finding is saved in build-fuzz/findings/ and fails the run.
+fuzz_all() {
+    local seconds=$1 name failed=0
+    build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_FUZZ=ON -DMSLABEL_BUILD_TESTS=OFF \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    mkdir -p build-fuzz/findings
+    for name in uniform_label_sweep matrix_label_sweep ThinColumns SelectAnchors; do
+        mkdir -p "build-fuzz/corpus/$name"
+        build-fuzz/fuzz/${name}_fuzz "build-fuzz/corpus/$name" "fuzz/corpus/$name" \
+            -max_total_time="$seconds" -max_len=512 -timeout=10 -print_final_stats=1 \
+            -artifact_prefix="build-fuzz/findings/$name-" >"build-fuzz/$name.log" 2>&1 &
+    done
+    for name in uniform_label_sweep matrix_label_sweep ThinColumns SelectAnchors; do
+        wait -n || failed=1
+    done
+    for name in uniform_label_sweep matrix_label_sweep ThinColumns SelectAnchors; do
+        printf '%-20s %s executions, %s per second, coverage %s, features %s\n' "$name" \
+            "$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/$name.log")" \
+            "$(sed -n 's/^stat::average_exec_per_sec: *//p' "build-fuzz/$name.log")" \
+            "$(grep -o 'cov: [0-9]*' "build-fuzz/$name.log" | tail -1 | cut -d' ' -f2)" \
+            "$(grep -o 'ft: [0-9]*' "build-fuzz/$name.log" | tail -1 | cut -d' ' -f2)"
+        if grep -qE '^==[0-9]+==ERROR|broken rule|runtime error' "build-fuzz/$name.log"; then
+            failed=1
+            grep -E 'broken rule|runtime error|ERROR|Test unit written' "build-fuzz/$name.log" >&2
+        fi
+    done
+    [ "$failed" -eq 0 ] || { echo "fuzzing found a fault: see build-fuzz/*.log and build-fuzz/findings/" >&2; return 1; }
+}
+
+# The stand-in suites of build/ under valgrind memcheck: any invalid access, use of an
+# uninitialised value or definite leak fails the run.
+memcheck() {
+    local t failed=0
+    for t in build/tests/*_test; do
+        valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+            --show-leak-kinds=definite "$t" --gtest_brief=1 >"$t.memcheck.log" 2>&1 &
+    done
+    for t in build/tests/*_test; do wait -n || failed=1; done
+    for t in build/tests/*_test; do
+        echo "$(basename "$t"): $(tail -1 "$t.memcheck.log")"
+    done
+    [ "$failed" -eq 0 ] || { cat build/tests/*.memcheck.log >&2; echo "memcheck found errors" >&2; return 1; }
+}
+
 case "${1:-}" in
     build)
         install_missing
@@ -66,9 +120,28 @@ case "${1:-}" in
         cmake --build build --target dist octave_package
         build build-sanitize -DMSLABEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
         (cd build-sanitize && ctest --output-on-failure -j "$jobs")
+        build build-sanitize-clang -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_SANITIZE=ON \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        (cd build-sanitize-clang && ctest --output-on-failure -j "$jobs")
+        memcheck
+        fuzz_all 30
+        ;;
+    fuzz)
+        install_missing
+        fuzz_all "${2:-600}"
+        ;;
+    memcheck)
+        install_missing
+        build build
+        memcheck
+        ;;
+    campaign)
+        install_missing
+        build build
+        tests/octave/campaign/run_campaign.sh build "${2:-20000}" "${3:-4}"
         ;;
     *)
-        echo "usage: $0 demo [large] | test | build" >&2
+        echo "usage: $0 demo [large] | test | build | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
         exit 2
         ;;
 esac

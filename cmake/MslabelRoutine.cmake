@@ -32,7 +32,12 @@ function(mslabel_add_routine name)
             LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standin$<0:>)
         # The module needs the three host libraries, libmat included, which it never calls,
         # and every symbol it takes must come from one of them or the C and C++ run-times.
-        target_link_options(${name}_standin PRIVATE "LINKER:--no-as-needed" "LINKER:--no-undefined")
+        # A sanitized module is the exception: clang puts the sanitizer run-times into the
+        # program that loads it, so their symbols are left undefined in the module.
+        target_link_options(${name}_standin PRIVATE "LINKER:--no-as-needed")
+        if(NOT MSLABEL_SANITIZE)
+            target_link_options(${name}_standin PRIVATE "LINKER:--no-undefined")
+        endif()
         target_link_libraries(${name}_standin PRIVATE mx mex mat)
         configure_file(${help} ${CMAKE_BINARY_DIR}/standin/${name}.m COPYONLY)
         list(APPEND MSLABEL_STANDIN_MODULES ${name}_standin)

@@ -29,8 +29,9 @@ void sweep(const DenseView& unary, const CscView& weights, double* labels) {
     const Size labelCount = unary.cols;
     std::vector<double> cost = mslabel::scratch_buffer<double>(labelCount);
     for (Size i = 0; i < nodeCount; ++i) {
-        const double* unaryRow = unary.data + i;
-        for (Size a = 0; a < labelCount; ++a) cost[a] = unaryRow[a * nodeCount];
+        // Indexed from the base pointer: with no labels U holds no data (a null pointer),
+        // and no offset may be applied to it.
+        for (Size a = 0; a < labelCount; ++a) cost[a] = unary.data[i + a * nodeCount];
         for (Size p = weights.colStarts[i]; p < weights.colStarts[i + 1]; ++p) {
             const Size k = weights.rowIndices[p];
             Size b = 0;

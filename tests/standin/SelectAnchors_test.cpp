@@ -95,6 +95,10 @@ const SelectCase kSelectCases[] = {
      {true, true, true}},
 };
 
+// GoogleTest names a case by its `name` alone; without this it would print the record's raw
+// bytes, padding included.
+void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
+
 class Selection : public ::testing::TestWithParam<SelectCase> {};
 
 TEST_P(Selection, MarksTheAnchors) {

@@ -118,6 +118,10 @@ const SweepCase kSweepCases[] = {
      {1, 1}},
 };
 
+// GoogleTest names a case by its `name` alone; without this it would print the record's raw
+// bytes, padding included.
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+
 class Sweep : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(Sweep, GivesTheLabelsBitForBit) {

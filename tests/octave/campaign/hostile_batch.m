@@ -1,0 +1,275 @@
+function hostile_batch(seed, first, last, callFile)
+  % HOSTILE_BATCH(SEED, FIRST, LAST, CALLFILE) makes calls FIRST to LAST of a hostile
+  % campaign (hostile_call) and holds each outcome to the rules: the call protocol, only the
+  % routine's own errors, no argument changed, and a result that satisfies the routine's
+  % invariants and matches a plain Octave version of the routine. Before each call its code
+  % is written to CALLFILE, so that if the call takes Octave down the parent can print it.
+  % Ends Octave with status 0 when every rule held, 2 at the first broken one.
+  crash_dumps_octave_core(false);
+  results = 0; errors = 0; silent = 0;
+  for index = first:last
+    c = hostile_call(seed, index);
+    code = call_code(c, seed, index);
+    f = fopen(callFile, 'w');
+    fputs(f, code);
+    fclose(f);
+    [broken, outcome] = run_and_check(c);
+    if !isempty(broken)
+      printf('broken rule: %s\nthe call:\n%s\n', broken, code);
+      printf('calls %d results %d errors %d silent %d\n', index - first + 1, results, errors, silent);
+      exit(2);
+    end
+    results += strcmp(outcome, 'result');
+    errors += strcmp(outcome, 'error');
+    silent += strcmp(outcome, 'silent');
+  end
+  printf('calls %d results %d errors %d silent %d\n', last - first + 1, results, errors, silent);
+  exit(0);
+end
+
+function code = call_code(c, seed, index)
+  % The call as Octave code anyone can paste into Octave, the arguments built as listed.
+  names = cell(1, numel(c.args));
+  code = sprintf(['%% hostile call %d of seed %d\n' ...
+                  'addpath(''%s'', ''%s'');\n'], index, seed, ...
+                 fileparts(which(c.name)), fileparts(which('csc_from_parts')));
+  for i = 1:numel(c.args)
+    names{i} = sprintf('a%d', i);
+    code = [code, sprintf('%s = %s;\n', names{i}, c.args{i})];
+  end
+  call = sprintf('%s(%s)', c.name, strjoin(names, ', '));
+  switch c.outputs
+    case 0, code = [code, call, ';', "\n"];
+    case 1, code = [code, 'r1 = ', call, ';', "\n"];
+    otherwise
+      outs = strjoin(arrayfun(@(k) sprintf('r%d', k), 1:c.outputs, 'UniformOutput', false), ', ');
+      code = [code, '[', outs, '] = ', call, ';', "\n"];
+  end
+end
+
+function [broken, outcome] = run_and_check(c)
+  % outcome: 'result' (checked), 'error' (one of the routine's own) or 'silent' (no output
+  % requested: nothing returned, nothing raised).
+  broken = ''; outcome = 'silent';
+  protocol = struct( ...
+    'uniform_label_sweep', {{3, 'uniform_label_sweep:line_74', 'uniform_label_sweep:line_78'}}, ...
+    'matrix_label_sweep', {{4, 'matrix_label_sweep:line_79', 'matrix_label_sweep:line_83'}}, ...
+    'ThinColumns', {{2, 'ThinColumns:line_80', 'ThinColumns:line_84'}}, ...
+    'SelectAnchors', {{3, 'SelectAnchors:line_63', 'SelectAnchors:line_67'}});
+  p = protocol.(c.name);
+  [inputs, inputsId, outputsId] = p{:};
+
+  % Two independent copies of every argument: one for the call, one to compare with after.
+  args = cell(1, numel(c.args)); copies = args;
+  for i = 1:numel(c.args)
+    args{i} = eval(c.args{i});
+    copies{i} = eval(c.args{i});
+  end
+  err = []; out = {}; produced = false;
+  try
+    switch c.outputs
+      case 0
+        clear ans;
+        feval(c.name, args{:});
+        produced = exist('ans', 'var');
+      case 1
+        r1 = feval(c.name, args{:}); out = {r1};
+      case 2
+        [r1, r2] = feval(c.name, args{:}); out = {r1, r2};
+      case 3
+        [r1, r2, r3] = feval(c.name, args{:}); out = {r1, r2, r3};
+    end
+  catch e
+    err = e;
+  end
+
+  for i = 1:numel(args)
+    if !same_array(args{i}, copies{i})
+      broken = sprintf('argument %d changed', i); return;
+    end
+  end
+  raised = @(id) !isempty(err) && strcmp(err.identifier, id);
+  if numel(args) != inputs
+    if !raised(inputsId), broken = sprintf('%d arguments did not raise %s', numel(args), inputsId); return; end
+  elseif c.outputs == 0
+    if !isempty(err), broken = sprintf('no output requested, raised %s: %s', err.identifier, err.message); return; end
+    if produced, broken = 'no output requested, but a result appeared'; return; end
+  elseif c.outputs != 1
+    if !raised(outputsId), broken = sprintf('%d outputs did not raise %s', c.outputs, outputsId); return; end
+  end
+  if !isempty(err)
+    own = [c.name, ':'];
+    if !strncmp(err.identifier, own, numel(own))
+      broken = sprintf('raised a foreign error [%s]: %s', err.identifier, err.message); return;
+    end
+    if !strncmp(err.message, [c.name, ': '], numel(c.name) + 2) || numel(err.message) <= numel(c.name) + 2
+      broken = sprintf('raised %s with the message "%s"', err.identifier, err.message); return;
+    end
+  end
+  if c.wellFormed
+    if isempty(c.expected) && !isempty(err)
+      broken = sprintf('a well-formed call raised %s: %s', err.identifier, err.message); return;
+    elseif !isempty(c.expected) && !raised(c.expected)
+      broken = sprintf('a well-formed call did not raise %s', c.expected); return;
+    end
+  end
+  if !isempty(err), outcome = 'error'; return; end
+  if c.outputs != 1 || numel(args) != inputs, return; end
+  outcome = 'result';
+  switch c.name
+    case 'uniform_label_sweep'
+      broken = check_labels(out{1}, reference_uniform(args{:}), columns(args{1}));
+    case 'matrix_label_sweep'
+      broken = check_labels(out{1}, reference_matrix(args{:}), rows(args{1}));
+    case 'ThinColumns'
+      broken = check_thinned(args{1}, double(args{2}), out{1});
+    case 'SelectAnchors'
+      expected = reference_anchors(args{1}, args{2}, double(args{3}));
+      r = out{1};
+      if !islogical(r) || issparse(r) || !isequal(size(r), [1, columns(args{1})])
+        broken = sprintf('the result is a %s of %s, not a 1-by-%d logical row', class(r), ...
+                         mat2str(size(r)), columns(args{1}));
+      elseif !isequal(r, expected)
+        broken = sprintf('anchors %s, the plain pass gives %s', mat2str(r), mat2str(expected));
+      end
+  end
+end
+
+function same = same_array(a, b)
+  % Same class, storage, size and contents, bit for bit.
+  same = strcmp(class(a), class(b)) && issparse(a) == issparse(b) && isequal(size(a), size(b)) ...
+         && (!isnumeric(a) || iscomplex(a) == iscomplex(b));
+  if !same, return; end
+  if isa(a, 'function_handle')
+    same = strcmp(func2str(a), func2str(b));
+  elseif issparse(a)
+    [i1, j1, v1] = find(a); [i2, j2, v2] = find(b);
+    same = isequal(i1, i2) && isequal(j1, j2) && same_bits(v1, v2);
+  elseif isfloat(a)
+    same = same_bits(a(:), b(:));
+  else
+    same = isequal(a, b);
+  end
+end
+
+function same = same_bits(x, y)
+  if islogical(x), same = isequal(x, y); return; end
+  if isa(x, 'single'), as = 'uint32'; else, as = 'uint64'; end
+  same = isequal(typecast(real(x(:)), as), typecast(real(y(:)), as)) && ...
+         isequal(typecast(imag(x(:)), as), typecast(imag(y(:)), as));
+end
+
+function broken = check_labels(r, expected, L)
+  % An N-by-1 real double column of whole labels from 1 to max(L, 1), as the plain sweep.
+  broken = '';
+  if !isa(r, 'double') || issparse(r) || !isreal(r) || !isequal(size(r), [numel(expected), 1])
+    broken = sprintf('the result is a %s of %s, not a %d-by-1 real double column', class(r), ...
+                     mat2str(size(r)), numel(expected));
+  elseif !all(r == fix(r) & r >= 1 & r <= max(L, 1))
+    broken = sprintf('labels %s are not whole numbers from 1 to %d', mat2str(r'), max(L, 1));
+  elseif !isequal(r, expected)
+    broken = sprintf('labels %s, the plain sweep gives %s', mat2str(r'), mat2str(expected'));
+  end
+end
+
+function [rowsOf, valuesOf] = column_entries(A)
+  % The stored entries of every column, in storage order (stored zeros included).
+  [i, j, v] = find(A);
+  rowsOf = cell(1, columns(A)); valuesOf = rowsOf;
+  for c = 1:columns(A)
+    rowsOf{c} = reshape(i(j == c), [], 1); valuesOf{c} = reshape(full(v(j == c)), [], 1);
+  end
+end
+
+function lab = reference_uniform(U, W, l)
+  % One in-place sweep: node i takes the lowest label a of least U(i, a) less the weights of
+  % its neighbours k ~= i holding a, subtracted in storage order; labels below 1, NaN or of
+  % L + 1 and more count for nothing.
+  n = columns(W); L = columns(U); lab = l(:);
+  [rowsOf, valuesOf] = column_entries(W);
+  for i = 1:n
+    cost = U(i, :);
+    for e = 1:numel(rowsOf{i})
+      k = rowsOf{i}(e); x = lab(k);
+      if k == i || !(x >= 1) || !(x < L + 1), continue; end
+      cost(fix(x)) = cost(fix(x)) - valuesOf{i}(e);
+    end
+    best = 1;
+    for a = 2:L, if cost(best) > cost(a), best = a; end, end
+    lab(i) = best;
+  end
+end
+
+function lab = reference_matrix(U, V, W, l)
+  % One in-place sweep: node i takes the lowest label a of least U(a, i) plus W(j, i) * V(a, b)
+  % over its neighbours j ~= i holding b, in storage order, each product rounded first.
+  n = columns(W); L = rows(U); lab = l(:);
+  [rowsOf, valuesOf] = column_entries(W);
+  for i = 1:n
+    cost = U(:, i);
+    for e = 1:numel(rowsOf{i})
+      j = rowsOf{i}(e); x = lab(j);
+      if j == i || !(x >= 1) || !(x < L + 1), continue; end
+      product = valuesOf{i}(e) * V(:, fix(x));
+      cost = product + cost;
+    end
+    best = 1;
+    for a = 2:L, if cost(best) > cost(a), best = a; end, end
+    lab(i) = best;
+  end
+end
+
+function taken = reference_anchors(nC, ord, beta)
+  % The greedy pass: each node that ord names is taken when beta >= its sum, and taking it
+  % adds its column of nC to the sums, in storage order.
+  n = columns(nC); sums = zeros(n, 1); taken = false(1, n);
+  [rowsOf, valuesOf] = column_entries(nC);
+  for t = 1:n
+    p = fix(ord(t));
+    if !(beta >= sums(p)), continue; end
+    taken(p) = true;
+    for e = 1:numel(rowsOf{p})
+      sums(rowsOf{p}(e)) = sums(rowsOf{p}(e)) + valuesOf{p}(e);
+    end
+  end
+end
+
+function broken = check_thinned(P, maxD, Q)
+  % Q holds min(n, k) of the n entries of every column of P: a column of at most k entries
+  % as P stores it; a thinned one by ascending row, each entry P's own, bit for bit, and
+  % (without NaN) none dropped greater than one kept.
+  broken = '';
+  k = max(fix(maxD), 0);
+  if !issparse(Q) || !isa(Q, 'double') || !isreal(Q) || !isequal(size(Q), size(P))
+    broken = sprintf('the result is a %s of %s, not a real sparse double of %s', class(Q), ...
+                     mat2str(size(Q)), mat2str(size(P)));
+    return;
+  end
+  [pRows, pValues] = column_entries(P);
+  [qRows, qValues] = column_entries(Q);
+  bits = @(v) typecast(v(:), 'uint64');
+  for j = 1:columns(P)
+    n = numel(pRows{j}); kept = numel(qRows{j});
+    if kept != min(n, k)
+      broken = sprintf('column %d keeps %d of %d entries with maxD %.17g', j, kept, n, maxD); return;
+    end
+    if n <= k
+      if !isequal(qRows{j}, pRows{j}) || !isequal(bits(qValues{j}), bits(pValues{j}))
+        broken = sprintf('column %d is not copied as P stores it', j);
+      end
+      continue;
+    end
+    if any(diff(qRows{j}) <= 0)
+      broken = sprintf('column %d''s rows %s do not ascend', j, mat2str(qRows{j}')); return;
+    end
+    [present, at] = ismember(qRows{j}, pRows{j});
+    if !all(present) || !isequal(bits(qValues{j}), bits(pValues{j}(at)))
+      broken = sprintf('column %d keeps entries that P''s column does not hold', j); return;
+    end
+    dropped = pValues{j}; dropped(at) = [];
+    if kept > 0 && !any(isnan(pValues{j})) && any(dropped > min(qValues{j}))
+      broken = sprintf('column %d drops %.17g but keeps %.17g', j, max(dropped), min(qValues{j}));
+      return;
+    end
+  end
+end

@@ -1,0 +1,207 @@
+function c = hostile_call(seed, index)
+  % C = HOSTILE_CALL(SEED, INDEX) makes call number INDEX of a hostile campaign: one call to
+  % one of the four routines, nearly valid most of the time, with arguments, counts and
+  % values spoilt here and there. The same SEED and INDEX always give the same call.
+  %
+  % C.name      the routine
+  % C.outputs   the number of outputs requested (0 to 3)
+  % C.args      Octave code that builds each argument, one string each
+  % C.wellFormed  true when every argument is of the valid kind, the sizes agree and the
+  %             counts are right, so that the outcome is known:
+  % C.expected  '' for success, or the one identifier the call must raise
+  rand('twister', seed * 1000003 + index);
+  names = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors'};
+  c.name = names{mod(index, 4) + 1};
+  c.outputs = 1;
+  c.wellFormed = true;
+  c.expected = '';
+  ok = true(1, 8);
+  switch c.name
+    case 'uniform_label_sweep'
+      n = randi([0 6]); L = randi([0 4]);
+      [uRows, ok(1)] = near(n); [wRows, ok(2)] = near(n); [lCount, ok(3)] = near(n);
+      c.args = {dense_code(uRows, L, @value), sparse_code(wRows, n, @value), ...
+                shaped_code(lCount, @() label(L))};
+      hint = n;
+    case 'matrix_label_sweep'
+      n = randi([0 6]); L = randi([0 4]);
+      [uCols, ok(1)] = near(n); [vRows, ok(2)] = near(L); [vCols, ok(3)] = near(L);
+      [wRows, ok(4)] = near(n); [lCount, ok(5)] = near(n);
+      c.args = {dense_code(L, uCols, @value), dense_code(vRows, vCols, @value), ...
+                sparse_code(wRows, n, @value), shaped_code(lCount, @() label(L))};
+      hint = n;
+    case 'ThinColumns'
+      if rand() < 0.9, m = randi([0 8]); else, m = randi([0 40]); end
+      n = randi([0 6]);
+      if rand() < 0.8
+        maxD = randi([0 m + 2]) + 0.7 * (rand() < 0.2);
+      else
+        maxD = hurtful();
+      end
+      c.args = {sparse_code(m, n, @value), lit(maxD)};
+      if isnan(maxD), c.expected = 'ThinColumns:maxDNaN'; end
+      hint = n;
+    case 'SelectAnchors'
+      n = randi([0 6]);
+      [rows, ok(1)] = near(n); [ordCount, ok(2)] = near(n);
+      ord = zeros(1, ordCount);
+      for i = 1:ordCount
+        if rand() < 0.88
+          ord(i) = randi([1 max(n, 1)]) + 0.5 * (rand() < 0.2);
+        elseif rand() < 0.5
+          ord(i) = randi([0 2]) * (n + 1);
+        else
+          ord(i) = hurtful();
+        end
+      end
+      beta = randi([1 19]) / 20;
+      if rand() > 0.8, beta = hurtful(); end
+      c.args = {sparse_code(rows, n, @weight), shaped_code(ordCount, ord), lit(beta)};
+      if !(beta > 0 && beta < 1) && !isnan(beta)
+        c.expected = 'SelectAnchors:line_87';
+      elseif !all(ord >= 1 & ord < n + 1)
+        c.expected = 'SelectAnchors:ordRange';
+      end
+      hint = n;
+  end
+  c.wellFormed = all(ok);
+  % Now and then an argument of a wrong kind in place of a valid one.
+  for i = 1:numel(c.args)
+    if rand() < 0.05
+      c.args{i} = hostile_code(hint);
+      c.wellFormed = false;
+    end
+  end
+  % Now and then a wrong number of outputs or of arguments.
+  if rand() < 0.08
+    c.outputs = randi([0 3]);
+    c.wellFormed = c.wellFormed && c.outputs == 1;
+  end
+  if rand() < 0.05
+    count = randi([0 6]);
+    c.wellFormed = c.wellFormed && count == numel(c.args);
+    while numel(c.args) > count, c.args(end) = []; end
+    while numel(c.args) < count, c.args{end + 1} = hostile_code(hint); end
+  end
+end
+
+function [m, exact] = near(n)
+  % Usually n; otherwise a size one off.
+  exact = rand() < 0.95;
+  m = n;
+  if !exact
+    if n > 0 && rand() < 0.5, m = n - 1; else, m = n + 1; end
+  end
+end
+
+function x = hurtful()
+  values = [NaN, Inf, -Inf, -0, 0, 1, -1, 0.5, -0.5, 2.9, -2.9, 2^53, 2^53 + 2, -2^53, ...
+            2^63, 2^64, -2^63, 1e300, -1e300, 4.9406564584124654e-324, realmax, ...
+            0.99999999999999989, 1e-300, 7];
+  x = values(randi(numel(values)));
+end
+
+function x = value()
+  % Mostly small whole or half numbers (ties happen), sometimes hurtful ones.
+  if rand() < 0.82, x = (randi([0 23]) - 4) / 2; else, x = hurtful(); end
+end
+
+function x = weight()
+  if rand() < 0.65, x = randi([0 10]) / 10; else, x = value(); end
+end
+
+function x = label(L)
+  % Usually a valid label; otherwise one that names none, or a fraction.
+  if rand() < 0.75
+    x = randi([1 max(L, 1)]);
+  else
+    choices = [0, L + 1, L + 0.5, 1.9, hurtful()];
+    x = choices(randi(numel(choices)));
+  end
+end
+
+function s = num(x)
+  % A double as Octave code that reads back bit for bit.
+  if isnan(x), s = 'NaN';
+  elseif isinf(x) && x > 0, s = 'Inf';
+  elseif isinf(x), s = '-Inf';
+  elseif x == 0 && 1 / x < 0, s = '-0';
+  else, s = sprintf('%.17g', x);
+  end
+end
+
+function s = lit(a)
+  % A real double array as Octave code.
+  if isempty(a)
+    s = sprintf('zeros(%s)', strjoin(arrayfun(@num2str, size(a), 'UniformOutput', false), ', '));
+  elseif isscalar(a)
+    s = num(a);
+  else
+    s = sprintf('reshape([%s], [%s])', strjoin(arrayfun(@num, a(:)', 'UniformOutput', false), ' '), ...
+                num2str(size(a)));
+  end
+end
+
+function a = fill_array(dims, f)
+  a = zeros(dims);
+  for i = 1:numel(a), a(i) = f(); end
+end
+
+function s = dense_code(m, n, f)
+  s = lit(fill_array([m, n], f));
+end
+
+function s = shaped_code(count, f)
+  % count doubles as a column, a row, a 2-by-(count/2) matrix or a 1-by-1-by-count array.
+  if isnumeric(f), a = f(:); else, a = fill_array([count, 1], f); end
+  switch randi(4)
+    case 1, a = a';
+    case 2, if mod(count, 2) == 0 && count > 0, a = reshape(a, 2, count / 2); end
+    case 3, if count > 0, a = reshape(a, 1, 1, count); end
+  end
+  s = lit(a);
+end
+
+function s = sparse_code(m, n, f)
+  % A real sparse double m-by-n, stored as built: in every column distinct rows, ascending
+  % or not, maybe none, stored zeros included.
+  jc = 0; ir = zeros(1, 0); pr = zeros(1, 0);
+  for j = 1:n
+    count = randi([0 m]);
+    rows = randperm(m, count) - 1;
+    if rand() < 0.6, rows = sort(rows); end
+    ir = [ir, rows];
+    for r = rows, pr(end + 1) = f(); end
+    jc(end + 1) = numel(ir);
+  end
+  s = sprintf('csc_from_parts(%d, %d, %s, %s, %s)', m, n, lit(jc), lit(ir), ...
+              lit(pr));
+end
+
+function s = hostile_code(hint)
+  % Any array a confused caller could pass: every class and storage, complex, N-d, and
+  % empties of every shape, with sizes near hint or wild.
+  sizes = [0, hint, hint + 1, randi([0 4])];
+  m = sizes(randi(4)); n = sizes(randi(4));
+  switch randi(14)
+    case 1, s = dense_code(m, n, @value);
+    case 2, s = sparse_code(m, n, @value);
+    case 3, s = sprintf('complex(%s, %s)', dense_code(m, n, @value), lit(ones(m, n)));
+    case 4, s = sprintf('sparse(complex(%s, %s))', dense_code(m, n, @value), lit(ones(m, n)));
+    case 5, s = sprintf('logical(%s)', lit(randi([0 1], m, n)));
+    case 6, s = sprintf('sparse(logical(%s))', lit(randi([0 1], m, n)));
+    case 7, s = sprintf('single(%s)', dense_code(m, n, @value));
+    case 8
+      classes = {'int8', 'uint8', 'int16', 'uint16', 'int32', 'uint32', 'int64', 'uint64'};
+      s = sprintf('%s(%s)', classes{randi(8)}, dense_code(m, n, @value));
+    case 9, s = sprintf('char(%s)', lit(randi([32 126], m, n)));
+    case 10, s = sprintf('cell(%d, %d)', m, n);
+    case 11, s = sprintf('struct(''a'', cell(%d, %d))', m, n);
+    case 12, s = '@sin';
+    case 13, s = lit(fill_array([m, n, randi([2 3])], @value));
+    otherwise
+      shapes = {'zeros(0, 0)', sprintf('zeros(0, %d)', hint), sprintf('zeros(%d, 0)', hint), ...
+                'true', 'int32(1)', 'zeros(1, 1, 0)'};
+      s = shapes{randi(numel(shapes))};
+  end
+end
