@@ -6,6 +6,7 @@
 #                    the same under AddressSanitizer and UndefinedBehaviorSanitizer, and
 #                    Octave's
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
+#   ./run.sh bench   install what is missing, build, run the benchmark (bench/README.md)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -34,6 +35,14 @@ build() {  # build DIR [cmake options...]
     cmake --build "$dir" -j "$jobs"
 }
 
+# The benchmark, on the stand-in modules of build/. BENCH_CPU (a core number) pins it with
+# taskset; BENCH_ROUNDS sets the rounds (at least 7).
+bench() {
+    local pin=()
+    [ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
+    "${pin[@]}" build/bench/mslabel_bench build/standin "${BENCH_ROUNDS:-9}"
+}
+
 octave_cli() {
     octave-cli --no-gui --norc --quiet --no-history --eval "$1"
 }
@@ -48,6 +57,11 @@ case "${1:-}" in
         build build
         octave_cli "addpath('build/octave', 'examples'); denoise_demo('build/denoise_demo.png');"
         ;;
+    bench)
+        install_missing
+        build build
+        bench
+        ;;
     test)
         install_missing
         build build
@@ -56,7 +70,7 @@ case "${1:-}" in
         (cd build-sanitize && ctest --output-on-failure -j "$jobs")
         ;;
     *)
-        echo "usage: $0 demo | test | build" >&2
+        echo "usage: $0 demo | test | build | bench" >&2
         exit 2
         ;;
 esac
