@@ -13,6 +13,7 @@
 // are written in ascending row order, as the hosts require of a sparse matrix.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "mslabel_host.h"
 
@@ -70,22 +71,61 @@ void sift(ValIndPair* heap, Size h, Size len, ValIndPair x) {
     heap[h] = x;
 }
 
-// Leaves in pairs[0 .. k) the k pairs of least `val` among pairs[0 .. n), 1 <= k < n, as a
-// heap whose top has the greatest `val`. The first k pairs are made a heap; each later
-// pair enters, in order, only when strictly less than the top (so an entry tied with the
-// top, or compared with a NaN, stays out), and the top goes to that pair's place.
-void select_least(ValIndPair* pairs, Size n, Size k) {
+// Leaves in heap[0 .. k) the k pairs of least `val` among the n entries of a column of P,
+// 1 <= k < n, as a heap whose top has the greatest `val`. The first k entries are made a
+// heap; each later entry enters, in order, only when its `val` is strictly less than the
+// top's (so an entry tied with the top, or compared with a NaN, stays out), and the top
+// leaves. The entries are read straight from P's arrays, so only those that enter the heap
+// are moved.
+void select_least(const Index* rows, const double* values, Size n, Size k, ValIndPair* heap) {
+    for (Size i = 0; i < k; ++i) heap[i] = {rows[i], -values[i]};
     if (k >= 2) {
-        for (Size h = (k - 2) / 2 + 1; h-- > 0;) sift(pairs, h, k, pairs[h]);
+        for (Size h = (k - 2) / 2 + 1; h-- > 0;) sift(heap, h, k, heap[h]);
     }
     for (Size i = k; i < n; ++i) {
-        if (pairs[i] < pairs[0]) {
-            const ValIndPair x = pairs[i];
-            pairs[i] = pairs[0];
-            sift(pairs, 0, k, x);
-        }
+        const double val = -values[i];
+        if (val < heap[0].val) sift(heap, 0, k, {rows[i], val});
     }
 }
+
+// When a column of n > k entries holds no NaN, the heap steps keep k entries of greatest
+// value; when moreover its k-th greatest value is strictly greater than its (k+1)-th, those
+// k entries are the only ones there are, and the heap steps need not be taken to find them.
+// This finds the cut with a selection of the column's values in `pairs` (room for n),
+// which is far cheaper than the heap when few entries are dropped. It writes the kept
+// entries in stored order and gives true, or gives false (and writes nothing) when the
+// column holds a NaN or a tie at the cut, which only the heap steps decide.
+bool keep_above_cut(const Index* rows, const double* values, Size n, Size k, ValIndPair* pairs,
+                    Index* outRows, double* outValues) {
+    for (Size i = 0; i < n; ++i) {
+        if (std::isnan(values[i])) return false;
+        pairs[i] = {rows[i], -values[i]};
+    }
+    std::nth_element(pairs, pairs + (k - 1), pairs + n);
+    const double cut = pairs[k - 1].val;
+    double next = pairs[k].val;
+    for (Size i = k + 1; i < n; ++i) next = std::min(next, pairs[i].val);
+    if (!(cut < next)) return false;
+    Size s = 0;
+    for (Size i = 0; i < n; ++i) {
+        if (-values[i] <= cut) {
+            outRows[s] = rows[i];
+            outValues[s] = values[i];
+            ++s;
+        }
+    }
+    return true;
+}
+
+// Whether rows[0 .. n) ascend.
+bool rows_ascend(const Index* rows, Size n) {
+    for (Size i = 1; i < n; ++i) {
+        if (rows[i] < rows[i - 1]) return false;
+    }
+    return true;
+}
+
+bool by_row(const ValIndPair& a, const ValIndPair& b) { return a.ind < b.ind; }
 
 // The room the result needs: the sum over the columns of min(n_j, k). It never exceeds the
 // number of entries of P, so it cannot wrap around.
@@ -96,11 +136,10 @@ Size thinned_room(const CscView& p, Size k) {
 }
 
 // Writes the thinned columns of P into `out`, which has room for thinned_room(p, k)
-// entries. A column of at most k entries is copied as stored. A longer one is gathered
-// into a buffer of pairs, its k entries of greatest value are selected (which of several
-// tied entries survive is decided by the heap steps alone), and those are written in
-// ascending row order. One buffer, sized for the longest column that needs it, serves
-// every column; none is needed when k is 0.
+// entries. A column of at most k entries is copied as stored. From a longer one the k
+// entries of greatest value are kept (which of several tied entries survive is decided by
+// the heap steps alone) and written in ascending row order. One buffer, sized for the
+// longest column that needs it, serves every column; none is needed when k is 0.
 void thin_columns(const CscView& p, Size k, const CscResult& out) {
     Size longest = 0;
     for (Size j = 0; j < p.cols; ++j) {
@@ -108,31 +147,38 @@ void thin_columns(const CscView& p, Size k, const CscResult& out) {
         if (k > 0 && n > k) longest = std::max(longest, n);
     }
     std::vector<ValIndPair> buffer = mslabel::scratch_buffer<ValIndPair>(longest);
+    ValIndPair* const pairs = buffer.data();
 
     Size s = 0;
     for (Size j = 0; j < p.cols; ++j) {
         const Size first = p.colStarts[j];
         const Size n = p.colStarts[j + 1] - first;
         out.colStarts[j] = s;
+        if (n == 0 || k == 0) continue;
+        const Index* const rows = p.rowIndices + first;
+        const double* const values = p.values + first;
+        Index* const outRows = out.rowIndices + s;
+        double* const outValues = out.values + s;
         if (n <= k) {
-            for (Size i = 0; i < n; ++i) {
-                out.rowIndices[s + i] = p.rowIndices[first + i];
-                out.values[s + i] = p.values[first + i];
-            }
+            std::memcpy(outRows, rows, n * sizeof(Index));
+            std::memcpy(outValues, values, n * sizeof(double));
             s += n;
             continue;
         }
-        if (k == 0) continue;
-        ValIndPair* pairs = buffer.data();
-        for (Size i = 0; i < n; ++i) pairs[i] = {p.rowIndices[first + i], -p.values[first + i]};
-        select_least(pairs, n, k);
-        std::sort(pairs, pairs + k,
-                  [](const ValIndPair& a, const ValIndPair& b) { return a.ind < b.ind; });
-        for (Size i = 0; i < k; ++i) {
-            out.rowIndices[s + i] = pairs[i].ind;
-            out.values[s + i] = -pairs[i].val;
-        }
         s += k;
+        // Few to drop: find the cut, and keep the stored order where it is already by row.
+        if (n - k < k && keep_above_cut(rows, values, n, k, pairs, outRows, outValues)) {
+            if (rows_ascend(outRows, k)) continue;
+            for (Size i = 0; i < k; ++i) pairs[i] = {outRows[i], -outValues[i]};
+        } else {
+            select_least(rows, values, n, k, pairs);
+        }
+        // The kept entries by row: a sort of the k, in place of the heap's ordering phase.
+        std::sort(pairs, pairs + k, by_row);
+        for (Size i = 0; i < k; ++i) {
+            outRows[i] = pairs[i].ind;
+            outValues[i] = -pairs[i].val;
+        }
     }
     out.colStarts[p.cols] = s;
 }

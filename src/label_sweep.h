@@ -10,28 +10,61 @@ namespace mslabel {
 // Index (label - 1) of a neighbour's current label x among L labels. A fractional label
 // acts as its whole part. Labels below 1, NaN, and labels of L + 1 or more (infinity
 // included) name no label: the neighbour is passed over, and the result is false.
-inline bool neighbour_label_index(double x, Size labelCount, Size& index) {
-    Size label = 0;
-    if (!(x >= 1.0) || !truncate_to_size(x, label) || label > labelCount) return false;
-    index = label - 1;
+//
+// `labelLimit` is L + 1 as a double (label_limit), exact since L < 2^53: one ordered range
+// test on the double refuses all of these (NaN fails it), and only a value in [1, L + 1) is
+// converted.
+inline bool neighbour_label_index(double x, double labelLimit, Size& index) {
+    if (!(x >= 1.0 && x < labelLimit)) return false;
+    index = static_cast<Size>(x) - 1;
     return true;
 }
+
+// L + 1 as a double. Called only with L >= 1 and N >= 1: U then holds N * L doubles, so
+// L is far below 2^53 and L + 1 is exact.
+inline double label_limit(Size labelCount) { return static_cast<double>(labelCount) + 1.0; }
+
+// Wider vector instructions only where the processor has them: GCC and Clang build a
+// function marked so twice, for AVX2 and for the base x86-64 instruction set, and the
+// module picks one when it is loaded. Both compute the same operations on the same values
+// in the same order, so their results are identical bit for bit. MSLABEL_PORTABLE (a build
+// switch of the tests) keeps the base version alone.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(MSLABEL_PORTABLE) && \
+    (!defined(__clang__) || __clang_major__ >= 14)
+#define MSLABEL_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MSLABEL_WIDE_CLONES
+#endif
 
 // The label (counted from 1) of least cost among cost[0 .. L-1]. A later cost replaces the
 // best only when strictly smaller in an ordered comparison, so a tie goes to the lowest
 // label and a NaN cost is never chosen, except that a NaN cost of label 1 keeps label 1.
 // With no labels at all (L = 0) the choice stays at label 1 and no cost is read.
+//
+// That choice is the lowest label whose cost equals the least cost other than NaN, unless
+// cost[0] is NaN. It is found without a branch that depends on the costs, since the labels
+// of random data make such branches unpredictable: four running minima, each started at
+// cost[0] (a NaN never replaces a minimum, and a NaN cost[0] stays), then the lowest label
+// whose cost equals their least. Labels come out whole, so the result is the same whichever
+// way it is found.
 inline double least_cost_label(const double* cost, Size labelCount) {
     if (labelCount == 0) return 1.0;
-    double best = cost[0];
-    Size bestIndex = 0;
-    for (Size a = 1; a < labelCount; ++a) {
-        if (best > cost[a]) {
-            best = cost[a];
-            bestIndex = a;
-        }
+    double m0 = cost[0], m1 = cost[0], m2 = cost[0], m3 = cost[0];
+    Size a = 1;
+    for (; labelCount - a >= 4; a += 4) {
+        m0 = cost[a] < m0 ? cost[a] : m0;
+        m1 = cost[a + 1] < m1 ? cost[a + 1] : m1;
+        m2 = cost[a + 2] < m2 ? cost[a + 2] : m2;
+        m3 = cost[a + 3] < m3 ? cost[a + 3] : m3;
     }
-    return static_cast<double>(bestIndex + 1);
+    for (; a < labelCount; ++a) m0 = cost[a] < m0 ? cost[a] : m0;
+    m0 = m1 < m0 ? m1 : m0;
+    m2 = m3 < m2 ? m3 : m2;
+    const double least = m2 < m0 ? m2 : m0;
+    // A NaN least means cost[0] is NaN (label 1); then no cost equals it and 0 stays.
+    Size best = 0;
+    for (Size b = labelCount; b-- > 0;) best = cost[b] == least ? b : best;
+    return static_cast<double>(best + 1);
 }
 
 }  // namespace mslabel

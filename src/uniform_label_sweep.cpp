@@ -20,24 +20,50 @@ enum Input { IN_U, IN_W, IN_L, IN_COUNT };
 constexpr mslabel::Protocol kProtocol{IN_COUNT, "uniform_label_sweep:line_74",
                                       "uniform_label_sweep:line_78"};
 
+// How many nodes ahead U's row is asked for. Row i's L costs lie N doubles apart, one in
+// each of L columns; fetched one node at a time they make L separate streams of scattered
+// reads, which the hardware prefetcher follows badly once the columns are far apart (large
+// N). Every 8 nodes (one cache line of each column) the lines of the nodes this far ahead
+// are requested, so that they arrive before they are needed.
+constexpr Size kUnaryAhead = 64;
+
 // Visits the nodes in index order. The local cost of label a at node i is U(i, a) less the
 // weights W(k, i) of the neighbours k that hold label a at that moment; node i takes the
 // lowest label of least cost, written at once into `labels`, so that later nodes see it.
 // The costs start from U's row i and the weights are subtracted in W's storage order.
+// With no labels (L = 0) there is no cost to compare and every node takes label 1; U then
+// holds no data, and no position of it is formed.
+MSLABEL_WIDE_CLONES
 void sweep(const DenseView& unary, const CscView& weights, double* labels) {
     const Size nodeCount = weights.cols;
     const Size labelCount = unary.cols;
+    if (labelCount == 0) {
+        for (Size i = 0; i < nodeCount; ++i) labels[i] = 1.0;
+        return;
+    }
+    const double labelLimit = mslabel::label_limit(labelCount);
     std::vector<double> cost = mslabel::scratch_buffer<double>(labelCount);
+    double* const c = cost.data();
+    // The views' fields as locals: the stores into the cost buffer could otherwise alias
+    // them, and the compiler would read them again for every neighbour.
+    const mslabel::Index* const colStarts = weights.colStarts;
+    const mslabel::Index* const rowIndices = weights.rowIndices;
+    const double* const weight = weights.values;
+    const double* const unaryData = unary.data;
     for (Size i = 0; i < nodeCount; ++i) {
-        const double* unaryRow = unary.data + i;
-        for (Size a = 0; a < labelCount; ++a) cost[a] = unaryRow[a * nodeCount];
-        for (Size p = weights.colStarts[i]; p < weights.colStarts[i + 1]; ++p) {
-            const Size k = weights.rowIndices[p];
-            Size b = 0;
-            if (k == i || !mslabel::neighbour_label_index(labels[k], labelCount, b)) continue;
-            cost[b] = cost[b] - weights.values[p];
+        if (i % 8 == 0 && nodeCount - i > kUnaryAhead) {
+            const double* ahead = unaryData + (i + kUnaryAhead);
+            for (Size a = 0; a < labelCount; ++a) mslabel::prefetch(ahead + a * nodeCount);
         }
-        labels[i] = mslabel::least_cost_label(cost.data(), labelCount);
+        const double* unaryRow = unaryData + i;
+        for (Size a = 0; a < labelCount; ++a) c[a] = unaryRow[a * nodeCount];
+        for (Size p = colStarts[i], end = colStarts[i + 1]; p < end; ++p) {
+            const Size k = rowIndices[p];
+            Size b = 0;
+            if (k == i || !mslabel::neighbour_label_index(labels[k], labelLimit, b)) continue;
+            c[b] = c[b] - weight[p];
+        }
+        labels[i] = mslabel::least_cost_label(c, labelCount);
     }
 }
 
