@@ -1,9 +1,10 @@
-// mslabel_bench MODULE_DIR [ROUNDS]: times each routine's mexFunction, loaded from
+// mslabel_bench MODULE_DIR [ROUNDS [ONLY]]: times each routine's mexFunction, loaded from
 // MODULE_DIR/NAME.mexa64 through the stand-in host, side by side with its floor (the bytes
 // it must move, nothing decided) and its baseline (a plain implementation of its steps), in
 // one process, interleaved round by round, and prints the median of ROUNDS rounds (9 by
 // default, at least 7). Before timing a workload it checks that the routine's result equals
-// the baseline's bit for bit, and refuses to time it otherwise.
+// the baseline's bit for bit, and refuses to time it otherwise. With ONLY, it times only the
+// workloads whose title holds that text (for profiling one routine).
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -233,10 +234,14 @@ void require(bool same, const std::string& what) {
 
 // Checks the routine against the baseline once, then races routine, floors and baseline.
 // Prints one line per figure and the ratios. Gives the medians.
+// The ONLY argument: workloads whose title does not hold it are passed over.
+std::string only;
+
 std::vector<double> compare(const std::string& title, const Contender& routine,
                             const std::vector<Entrant>& floorsOf, const Contender& plain,
                             bool (*same)(const mxArray*, const mxArray*), int rounds,
                             int repeat = 1) {
+    if (title.find(only) == std::string::npos) return std::vector<double>(floorsOf.size() + 2, 1.0);
     mxArray* mine = routine();
     mxArray* theirs = plain();
     require(same(mine, theirs), title);
@@ -289,11 +294,12 @@ double read_bandwidth() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s MODULE_DIR [ROUNDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s MODULE_DIR [ROUNDS [ONLY]]\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];
     const int rounds = argc > 2 ? std::max(7, std::atoi(argv[2])) : 9;
+    if (argc > 3) only = argv[3];
     try {
         const EntryPoint uniform = load_module(dir, "uniform_label_sweep");
         const EntryPoint matrix = load_module(dir, "matrix_label_sweep");
