@@ -89,38 +89,84 @@ void select_least(const Index* rows, const double* values, Size n, Size k, ValIn
 }
 
 // When a column of n > k entries holds no NaN, the heap steps keep k entries of greatest
-// value; when moreover its k-th greatest value is strictly greater than its (k+1)-th, those
-// k entries are the only ones there are, and the heap steps need not be taken to find them.
-// This finds the cut with a selection of the column's values in `pairs` (room for n),
-// which is far cheaper than the heap when few entries are dropped. It writes the kept
-// entries in stored order and gives true, or gives false (and writes nothing) when the
-// column holds a NaN or a tie at the cut, which only the heap steps decide.
-bool keep_above_cut(const Index* rows, const double* values, Size n, Size k, ValIndPair* pairs,
-                    Index* outRows, double* outValues) {
+// value; when moreover its k-th greatest value (the cut) is strictly greater than its
+// (k+1)-th, those k entries are the only ones there are: the entries of value at least
+// the cut. Finding the cut is far cheaper than the heap steps, whose comparisons on random
+// data are unpredictable branches. Each finder below gives false when the column holds a
+// NaN or a tie at the cut, which only the heap steps decide.
+
+// The cut for a small k (kSmallCut or less): the k + 1 greatest values are kept in
+// descending order in registers, and each entry is passed down them by compare-exchanges
+// (a maximum and a minimum each), so that no branch depends on the values.
+constexpr Size kSmallCut = 7;
+
+template <Size K>
+bool find_small_cut(const double* values, Size n, double& cut) {
+    double top[K + 1];
+    for (Size j = 0; j <= K; ++j) top[j] = -HUGE_VAL;
+    bool nan = false;
+    for (Size i = 0; i < n; ++i) {
+        double x = values[i];
+        nan |= std::isnan(x);
+        // Unrolled, so that top[] stays in registers; maximum and minimum instructions,
+        // not branches (no NaN reaches a result that is used).
+#if defined(__GNUC__)
+#pragma GCC unroll 8
+#endif
+        for (Size j = 0; j <= K; ++j) {
+            const double t = top[j];
+            top[j] = std::max(t, x);
+            x = std::min(t, x);
+        }
+    }
+    cut = top[K - 1];
+    return !nan && cut > top[K];
+}
+
+bool find_cut_by_registers(const double* values, Size n, Size k, double& cut) {
+    switch (k) {
+        case 1: return find_small_cut<1>(values, n, cut);
+        case 2: return find_small_cut<2>(values, n, cut);
+        case 3: return find_small_cut<3>(values, n, cut);
+        case 4: return find_small_cut<4>(values, n, cut);
+        case 5: return find_small_cut<5>(values, n, cut);
+        case 6: return find_small_cut<6>(values, n, cut);
+        default: return find_small_cut<kSmallCut>(values, n, cut);
+    }
+}
+
+// The cut for a k close to n (few entries dropped): a selection of the column's values in
+// `pairs` (room for n).
+bool find_cut_by_selection(const Index* rows, const double* values, Size n, Size k,
+                           ValIndPair* pairs, double& cut) {
     for (Size i = 0; i < n; ++i) {
         if (std::isnan(values[i])) return false;
         pairs[i] = {rows[i], -values[i]};
     }
     std::nth_element(pairs, pairs + (k - 1), pairs + n);
-    const double cut = pairs[k - 1].val;
     double next = pairs[k].val;
     for (Size i = k + 1; i < n; ++i) next = std::min(next, pairs[i].val);
-    if (!(cut < next)) return false;
-    Size s = 0;
-    for (Size i = 0; i < n; ++i) {
-        if (-values[i] <= cut) {
-            outRows[s] = rows[i];
-            outValues[s] = values[i];
-            ++s;
-        }
-    }
-    return true;
+    cut = -pairs[k - 1].val;
+    return -next < cut;
 }
 
-// Whether rows[0 .. n) ascend.
-bool rows_ascend(const Index* rows, Size n) {
-    for (Size i = 1; i < n; ++i) {
-        if (rows[i] < rows[i - 1]) return false;
+// Gathers into pairs[0 .. k) the k entries of value at least `cut`, in stored order: every
+// entry is written at the next free place, which advances only for those kept, so no
+// branch depends on the values. At most k entries are kept and `pairs` has room for n > k,
+// so every write stays inside it.
+void gather_above_cut(const Index* rows, const double* values, Size n, double cut,
+                      ValIndPair* pairs) {
+    Size s = 0;
+    for (Size i = 0; i < n; ++i) {
+        pairs[s] = {rows[i], -values[i]};
+        s += values[i] >= cut ? 1 : 0;
+    }
+}
+
+// Whether the rows of pairs[0 .. k) ascend.
+bool rows_ascend(const ValIndPair* pairs, Size k) {
+    for (Size i = 1; i < k; ++i) {
+        if (pairs[i].ind < pairs[i - 1].ind) return false;
     }
     return true;
 }
@@ -166,15 +212,18 @@ void thin_columns(const CscView& p, Size k, const CscResult& out) {
             continue;
         }
         s += k;
-        // Few to drop: find the cut, and keep the stored order where it is already by row.
-        if (n - k < k && keep_above_cut(rows, values, n, k, pairs, outRows, outValues)) {
-            if (rows_ascend(outRows, k)) continue;
-            for (Size i = 0; i < k; ++i) pairs[i] = {outRows[i], -outValues[i]};
+        double cut = 0.0;
+        const bool unique = k <= kSmallCut ? find_cut_by_registers(values, n, k, cut)
+                            : n - k < k  ? find_cut_by_selection(rows, values, n, k, pairs, cut)
+                                         : false;
+        if (unique) {
+            gather_above_cut(rows, values, n, cut, pairs);
         } else {
             select_least(rows, values, n, k, pairs);
         }
-        // The kept entries by row: a sort of the k, in place of the heap's ordering phase.
-        std::sort(pairs, pairs + k, by_row);
+        // The kept entries by row: a sort of the k, in place of the heap's ordering phase,
+        // and none when they already are (gathered in stored order from ascending rows).
+        if (!(unique && rows_ascend(pairs, k))) std::sort(pairs, pairs + k, by_row);
         for (Size i = 0; i < k; ++i) {
             outRows[i] = pairs[i].ind;
             outValues[i] = -pairs[i].val;
