@@ -3,6 +3,8 @@
 #ifndef MSLABEL_LABEL_SWEEP_H
 #define MSLABEL_LABEL_SWEEP_H
 
+#include <type_traits>
+
 #include "mslabel_host.h"
 
 namespace mslabel {
@@ -36,10 +38,17 @@ inline double label_limit(Size labelCount) { return static_cast<double>(labelCou
 #define MSLABEL_WIDE_CLONES
 #endif
 
-// The label (counted from 1) of least cost among cost[0 .. L-1]. A later cost replaces the
-// best only when strictly smaller in an ordered comparison, so a tie goes to the lowest
-// label and a NaN cost is never chosen, except that a NaN cost of label 1 keeps label 1.
-// With no labels at all (L = 0) the choice stays at label 1 and no cost is read.
+// Inlined into its caller whatever the compiler's estimate: the per-node code of a sweep is
+// placed so into each of the sweep's clones and compiled for its instruction set.
+#if defined(__GNUC__)
+#define MSLABEL_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define MSLABEL_ALWAYS_INLINE inline
+#endif
+
+// The index (label - 1) of the label of least cost among cost[0 .. L-1], L >= 1. A later
+// cost replaces the best only when strictly smaller in an ordered comparison, so a tie goes
+// to the lowest label and a NaN cost is never chosen, except that a NaN cost of label 1 keeps label 1.
 //
 // That choice is the lowest label whose cost equals the least cost other than NaN, unless
 // cost[0] is NaN. It is found without a branch that depends on the costs, since the labels
@@ -47,8 +56,7 @@ inline double label_limit(Size labelCount) { return static_cast<double>(labelCou
 // cost[0] (a NaN never replaces a minimum, and a NaN cost[0] stays), then the lowest label
 // whose cost equals their least. Labels come out whole, so the result is the same whichever
 // way it is found.
-inline double least_cost_label(const double* cost, Size labelCount) {
-    if (labelCount == 0) return 1.0;
+MSLABEL_ALWAYS_INLINE Size least_cost_index(const double* cost, Size labelCount) {
     double m0 = cost[0], m1 = cost[0], m2 = cost[0], m3 = cost[0];
     Size a = 1;
     for (; labelCount - a >= 4; a += 4) {
@@ -64,7 +72,29 @@ inline double least_cost_label(const double* cost, Size labelCount) {
     // A NaN least means cost[0] is NaN (label 1); then no cost equals it and 0 stays.
     Size best = 0;
     for (Size b = labelCount; b-- > 0;) best = cost[b] == least ? b : best;
-    return static_cast<double>(best + 1);
+    return best;
+}
+
+// Label counts up to this one get a sweep compiled for that count.
+constexpr Size kFixedLabelCounts = 16;
+
+// Runs Visit::run<L>(args...) with L = labelCount when labelCount is from 1 to
+// kFixedLabelCounts, and Visit::run<0>(args...) (the count known only at run time)
+// otherwise. With the count known when compiling, the short loops over the labels unroll
+// into straight code and their loop control disappears: for the usual few labels that
+// control is a large share of a node's instructions. Everything is inlined into the
+// caller, so that it is compiled for each of the caller's clones.
+template <typename Visit, Size L = 1, typename... Args>
+MSLABEL_ALWAYS_INLINE void with_fixed_label_count(Size labelCount, Args&... args) {
+    if constexpr (L > kFixedLabelCounts) {
+        Visit::template run<0>(args...);
+    } else {
+        if (labelCount == L) {
+            Visit::template run<L>(args...);
+        } else {
+            with_fixed_label_count<Visit, L + 1>(labelCount, args...);
+        }
+    }
 }
 
 }  // namespace mslabel
