@@ -95,43 +95,51 @@ void select_least(const Index* rows, const double* values, Size n, Size k, ValIn
 // data are unpredictable branches. Each finder below gives false when the column holds a
 // NaN or a tie at the cut, which only the heap steps decide.
 
-// The cut for a small k (kSmallCut or less): the k + 1 greatest values are kept in
-// descending order in registers, and each entry is passed down them by compare-exchanges
-// (a maximum and a minimum each), so that no branch depends on the values.
+// The cut when k, or the number n - k of entries dropped, is small (kSmallCut or less):
+// the K + 1 values at one end of the column are kept in order in registers, and each entry
+// is passed along them by compare-exchanges (a maximum and a minimum each), so that no
+// branch depends on the values. For the greatest (K = k) the cut is the K-th greatest and
+// must exceed the (K+1)-th; for the least (K = n - k dropped) the cut is the (K+1)-th least
+// and must exceed the K-th, the greatest of those dropped.
 constexpr Size kSmallCut = 7;
 
-template <Size K>
+template <Size K, bool kGreatest>
 bool find_small_cut(const double* values, Size n, double& cut) {
-    double top[K + 1];
-    for (Size j = 0; j <= K; ++j) top[j] = -HUGE_VAL;
+    double end[K + 1];
+    for (Size j = 0; j <= K; ++j) end[j] = kGreatest ? -HUGE_VAL : HUGE_VAL;
     bool nan = false;
     for (Size i = 0; i < n; ++i) {
         double x = values[i];
         nan |= std::isnan(x);
-        // Unrolled, so that top[] stays in registers; maximum and minimum instructions,
+        // Unrolled, so that end[] stays in registers; maximum and minimum instructions,
         // not branches (no NaN reaches a result that is used).
 #if defined(__GNUC__)
 #pragma GCC unroll 8
 #endif
         for (Size j = 0; j <= K; ++j) {
-            const double t = top[j];
-            top[j] = std::max(t, x);
-            x = std::min(t, x);
+            const double t = end[j];
+            end[j] = kGreatest ? std::max(t, x) : std::min(t, x);
+            x = kGreatest ? std::min(t, x) : std::max(t, x);
         }
     }
-    cut = top[K - 1];
-    return !nan && cut > top[K];
+    if (kGreatest) {
+        cut = end[K - 1];
+        return !nan && cut > end[K];
+    }
+    cut = end[K];
+    return !nan && cut > end[K - 1];
 }
 
-bool find_cut_by_registers(const double* values, Size n, Size k, double& cut) {
-    switch (k) {
-        case 1: return find_small_cut<1>(values, n, cut);
-        case 2: return find_small_cut<2>(values, n, cut);
-        case 3: return find_small_cut<3>(values, n, cut);
-        case 4: return find_small_cut<4>(values, n, cut);
-        case 5: return find_small_cut<5>(values, n, cut);
-        case 6: return find_small_cut<6>(values, n, cut);
-        default: return find_small_cut<kSmallCut>(values, n, cut);
+template <bool kGreatest>
+bool find_cut_by_registers(const double* values, Size n, Size count, double& cut) {
+    switch (count) {
+        case 1: return find_small_cut<1, kGreatest>(values, n, cut);
+        case 2: return find_small_cut<2, kGreatest>(values, n, cut);
+        case 3: return find_small_cut<3, kGreatest>(values, n, cut);
+        case 4: return find_small_cut<4, kGreatest>(values, n, cut);
+        case 5: return find_small_cut<5, kGreatest>(values, n, cut);
+        case 6: return find_small_cut<6, kGreatest>(values, n, cut);
+        default: return find_small_cut<kSmallCut, kGreatest>(values, n, cut);
     }
 }
 
@@ -213,9 +221,11 @@ void thin_columns(const CscView& p, Size k, const CscResult& out) {
         }
         s += k;
         double cut = 0.0;
-        const bool unique = k <= kSmallCut ? find_cut_by_registers(values, n, k, cut)
-                            : n - k < k  ? find_cut_by_selection(rows, values, n, k, pairs, cut)
-                                         : false;
+        const bool unique =
+            k <= kSmallCut       ? find_cut_by_registers<true>(values, n, k, cut)
+            : n - k <= kSmallCut ? find_cut_by_registers<false>(values, n, n - k, cut)
+            : n - k < k          ? find_cut_by_selection(rows, values, n, k, pairs, cut)
+                                 : false;
         if (unique) {
             gather_above_cut(rows, values, n, cut, pairs);
         } else {

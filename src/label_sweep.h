@@ -46,6 +46,14 @@ inline double label_limit(Size labelCount) { return static_cast<double>(labelCou
 #define MSLABEL_ALWAYS_INLINE inline
 #endif
 
+// Unrolls the loop that follows completely when its count is known when compiling and
+// small (a loop over a fixed number of labels).
+#if defined(__GNUC__)
+#define MSLABEL_UNROLL _Pragma("GCC unroll 16")
+#else
+#define MSLABEL_UNROLL
+#endif
+
 // The index (label - 1) of the label of least cost among cost[0 .. L-1], L >= 1. A later
 // cost replaces the best only when strictly smaller in an ordered comparison, so a tie goes
 // to the lowest label and a NaN cost is never chosen, except that a NaN cost of label 1 keeps label 1.
@@ -59,18 +67,21 @@ inline double label_limit(Size labelCount) { return static_cast<double>(labelCou
 MSLABEL_ALWAYS_INLINE Size least_cost_index(const double* cost, Size labelCount) {
     double m0 = cost[0], m1 = cost[0], m2 = cost[0], m3 = cost[0];
     Size a = 1;
+    MSLABEL_UNROLL
     for (; labelCount - a >= 4; a += 4) {
         m0 = cost[a] < m0 ? cost[a] : m0;
         m1 = cost[a + 1] < m1 ? cost[a + 1] : m1;
         m2 = cost[a + 2] < m2 ? cost[a + 2] : m2;
         m3 = cost[a + 3] < m3 ? cost[a + 3] : m3;
     }
+    MSLABEL_UNROLL
     for (; a < labelCount; ++a) m0 = cost[a] < m0 ? cost[a] : m0;
     m0 = m1 < m0 ? m1 : m0;
     m2 = m3 < m2 ? m3 : m2;
     const double least = m2 < m0 ? m2 : m0;
     // A NaN least means cost[0] is NaN (label 1); then no cost equals it and 0 stays.
     Size best = 0;
+    MSLABEL_UNROLL
     for (Size b = labelCount; b-- > 0;) best = cost[b] == least ? b : best;
     return best;
 }

@@ -33,6 +33,7 @@ MSLABEL_ALWAYS_INLINE void add_scaled_column(double* cost, const double* column,
 #if defined(__GNUC__)
     typedef double Lanes __attribute__((vector_size(32)));
     const Lanes weight = {w, w, w, w};
+    MSLABEL_UNROLL
     for (; labelCount - k >= 4; k += 4) {
         Lanes c, v;
         std::memcpy(&c, cost + k, sizeof c);
@@ -42,6 +43,7 @@ MSLABEL_ALWAYS_INLINE void add_scaled_column(double* cost, const double* column,
         std::memcpy(cost + k, &c, sizeof c);
     }
 #endif
+    MSLABEL_UNROLL
     for (; k < labelCount; ++k) cost[k] = w * column[k] + cost[k];
 }
 

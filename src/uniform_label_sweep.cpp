@@ -49,9 +49,11 @@ MSLABEL_ALWAYS_INLINE static void run(const DenseView& unary, const CscView& wei
     for (Size i = 0; i < nodeCount; ++i) {
         if (i % 8 == 0 && nodeCount - i > kUnaryAhead) {
             const double* ahead = unaryData + (i + kUnaryAhead);
+            MSLABEL_UNROLL
             for (Size a = 0; a < labelCount; ++a) mslabel::prefetch(ahead + a * nodeCount);
         }
         const double* unaryRow = unaryData + i;
+        MSLABEL_UNROLL
         for (Size a = 0; a < labelCount; ++a) c[a] = unaryRow[a * nodeCount];
         for (Size p = colStarts[i], end = colStarts[i + 1]; p < end; ++p) {
             const Size k = rowIndices[p];
