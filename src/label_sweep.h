@@ -3,6 +3,8 @@
 #ifndef MSLABEL_LABEL_SWEEP_H
 #define MSLABEL_LABEL_SWEEP_H
 
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "mslabel_host.h"
@@ -64,6 +66,7 @@ inline double label_limit(Size labelCount) { return static_cast<double>(labelCou
 // cost[0] (a NaN never replaces a minimum, and a NaN cost[0] stays), then the lowest label
 // whose cost equals their least. Labels come out whole, so the result is the same whichever
 // way it is found.
+
 MSLABEL_ALWAYS_INLINE Size least_cost_index(const double* cost, Size labelCount) {
     double m0 = cost[0], m1 = cost[0], m2 = cost[0], m3 = cost[0];
     Size a = 1;
@@ -81,9 +84,48 @@ MSLABEL_ALWAYS_INLINE Size least_cost_index(const double* cost, Size labelCount)
     const double least = m2 < m0 ? m2 : m0;
     // A NaN least means cost[0] is NaN (label 1); then no cost equals it and 0 stays.
     Size best = 0;
-    MSLABEL_UNROLL
     for (Size b = labelCount; b-- > 0;) best = cost[b] == least ? b : best;
     return best;
+}
+
+// The same choice for a label count kLabels known when compiling, taken four labels at a
+// time in vector registers when kLabels is a multiple of 4: the running minima per lane,
+// then the lowest label of least cost read from a mask of the labels at that cost. For
+// costs that were last written four at a time (whole vectors); costs written one by one
+// would be read back slowly.
+template <Size kLabels>
+MSLABEL_ALWAYS_INLINE Size least_cost_index_of_vectors(const double* cost) {
+#if defined(__GNUC__)
+    if constexpr (kLabels != 0 && kLabels % 4 == 0 && kLabels <= 64) {
+        typedef double Lanes __attribute__((vector_size(32)));
+        typedef long long Mask __attribute__((vector_size(32)));
+        Lanes m = {cost[0], cost[0], cost[0], cost[0]};
+        MSLABEL_UNROLL
+        for (Size q = 0; q < kLabels; q += 4) {
+            Lanes x;
+            std::memcpy(&x, cost + q, sizeof x);
+            const Mask less = x < m;  // all ones where x is less; false with a NaN
+            m = reinterpret_cast<Lanes>((reinterpret_cast<Mask>(x) & less) |
+                                        (reinterpret_cast<Mask>(m) & ~less));
+        }
+        double least = m[0];
+        for (int lane = 1; lane < 4; ++lane) least = m[lane] < least ? m[lane] : least;
+        const Lanes leastLanes = {least, least, least, least};
+        std::uint64_t atLeast = 0;
+        MSLABEL_UNROLL
+        for (Size q = 0; q < kLabels; q += 4) {
+            Lanes x;
+            std::memcpy(&x, cost + q, sizeof x);
+            const Mask equal = x == leastLanes;
+            for (int lane = 0; lane < 4; ++lane) {
+                atLeast |= static_cast<std::uint64_t>(equal[lane] & 1) << (q + static_cast<Size>(lane));
+            }
+        }
+        // No label at the least cost: cost[0] is NaN, and label 1 stays.
+        return atLeast == 0 ? 0 : static_cast<Size>(__builtin_ctzll(atLeast));
+    }
+#endif
+    return least_cost_index(cost, kLabels);
 }
 
 // Label counts up to this one get a sweep compiled for that count.

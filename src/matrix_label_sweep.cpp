@@ -81,7 +81,8 @@ MSLABEL_ALWAYS_INLINE static void run(const DenseView& unary, const DenseView& p
             // The neighbour's label selects V's column; its rows run over this node's labels.
             add_scaled_column(c, pairData + b * labelCount, weight[p], labelCount);
         }
-        previous = mslabel::least_cost_index(c, labelCount);
+        previous = kLabels != 0 ? mslabel::least_cost_index_of_vectors<kLabels>(c)
+                                : mslabel::least_cost_index(c, labelCount);
         labels[i] = static_cast<double>(previous + 1);
     }
 }
