@@ -3,6 +3,7 @@
 #ifndef MSLABEL_LABEL_SWEEP_H
 #define MSLABEL_LABEL_SWEEP_H
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -89,40 +90,55 @@ MSLABEL_ALWAYS_INLINE Size least_cost_index(const double* cost, Size labelCount)
 }
 
 // The same choice for a label count kLabels known when compiling, taken four labels at a
-// time in vector registers when kLabels is a multiple of 4: the running minima per lane,
-// then the lowest label of least cost read from a mask of the labels at that cost. For
-// costs that were last written four at a time (whole vectors); costs written one by one
-// would be read back slowly.
+// time in vector registers when kLabels is a multiple of 4. A NaN cost of a label other
+// than 1 is never chosen, and neither is a +Inf one unless label 1's cost is +Inf too (then
+// label 1 is chosen): so reading every NaN as +Inf changes no choice, and the least cost
+// is then a plain minimum, taken as a tree (few dependent steps). The lowest label at that
+// cost is read from a mask; a NaN cost of label 1 keeps label 1. For costs last written
+// four at a time (whole vectors): costs written one by one would be read back slowly.
 template <Size kLabels>
 MSLABEL_ALWAYS_INLINE Size least_cost_index_of_vectors(const double* cost) {
 #if defined(__GNUC__)
     if constexpr (kLabels != 0 && kLabels % 4 == 0 && kLabels <= 64) {
         typedef double Lanes __attribute__((vector_size(32)));
         typedef long long Mask __attribute__((vector_size(32)));
-        Lanes m = {cost[0], cost[0], cost[0], cost[0]};
+        if (std::isnan(cost[0])) return 0;
+        constexpr Size kVectors = kLabels / 4;
+        const Lanes infinite = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+        Lanes x[kVectors];
         MSLABEL_UNROLL
-        for (Size q = 0; q < kLabels; q += 4) {
-            Lanes x;
-            std::memcpy(&x, cost + q, sizeof x);
-            const Mask less = x < m;  // all ones where x is less; false with a NaN
-            m = reinterpret_cast<Lanes>((reinterpret_cast<Mask>(x) & less) |
-                                        (reinterpret_cast<Mask>(m) & ~less));
+        for (Size q = 0; q < kVectors; ++q) {
+            std::memcpy(&x[q], cost + 4 * q, sizeof x[q]);
+            const Mask number = x[q] == x[q];  // all ones unless NaN
+            x[q] = reinterpret_cast<Lanes>((reinterpret_cast<Mask>(x[q]) & number) |
+                                           (reinterpret_cast<Mask>(infinite) & ~number));
         }
-        double least = m[0];
-        for (int lane = 1; lane < 4; ++lane) least = m[lane] < least ? m[lane] : least;
+        Lanes m[kVectors];
+        MSLABEL_UNROLL
+        for (Size q = 0; q < kVectors; ++q) m[q] = x[q];
+        MSLABEL_UNROLL
+        for (Size width = 1; width < kVectors; width *= 2) {
+            MSLABEL_UNROLL
+            for (Size q = 0; q + width < kVectors; q += 2 * width) {
+                const Mask less = m[q + width] < m[q];
+                m[q] = reinterpret_cast<Lanes>((reinterpret_cast<Mask>(m[q + width]) & less) |
+                                               (reinterpret_cast<Mask>(m[q]) & ~less));
+            }
+        }
+        const double low01 = m[0][1] < m[0][0] ? m[0][1] : m[0][0];
+        const double low23 = m[0][3] < m[0][2] ? m[0][3] : m[0][2];
+        const double least = low23 < low01 ? low23 : low01;
         const Lanes leastLanes = {least, least, least, least};
         std::uint64_t atLeast = 0;
         MSLABEL_UNROLL
-        for (Size q = 0; q < kLabels; q += 4) {
-            Lanes x;
-            std::memcpy(&x, cost + q, sizeof x);
-            const Mask equal = x == leastLanes;
+        for (Size q = 0; q < kVectors; ++q) {
+            const Mask equal = x[q] == leastLanes;
             for (int lane = 0; lane < 4; ++lane) {
-                atLeast |= static_cast<std::uint64_t>(equal[lane] & 1) << (q + static_cast<Size>(lane));
+                atLeast |= static_cast<std::uint64_t>(equal[lane] & 1)
+                           << (4 * q + static_cast<Size>(lane));
             }
         }
-        // No label at the least cost: cost[0] is NaN, and label 1 stays.
-        return atLeast == 0 ? 0 : static_cast<Size>(__builtin_ctzll(atLeast));
+        return static_cast<Size>(__builtin_ctzll(atLeast));
     }
 #endif
     return least_cost_index(cost, kLabels);
