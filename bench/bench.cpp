@@ -233,7 +233,8 @@ void require(bool same, const std::string& what) {
 }
 
 // Checks the routine against the baseline once, then races routine, floors and baseline.
-// Prints one line per figure and the ratios. Gives the medians.
+// Prints one line per figure and the ratios. Gives the medians (routine, floors, baseline),
+// or nothing for a workload that ONLY passes over.
 // The ONLY argument: workloads whose title does not hold it are passed over.
 std::string only;
 
@@ -241,7 +242,7 @@ std::vector<double> compare(const std::string& title, const Contender& routine,
                             const std::vector<Entrant>& floorsOf, const Contender& plain,
                             bool (*same)(const mxArray*, const mxArray*), int rounds,
                             int repeat = 1) {
-    if (title.find(only) == std::string::npos) return std::vector<double>(floorsOf.size() + 2, 1.0);
+    if (title.find(only) == std::string::npos) return {};
     mxArray* mine = routine();
     mxArray* theirs = plain();
     require(same(mine, theirs), title);
@@ -386,7 +387,7 @@ int main(int argc, char** argv) {
                 "  uniform N=" + std::to_string(count), [&] { return call(uniform, {u, w, lab}); },
                 {{"floor", [&] { return floors::label_sweep(u, w, lab); }}},
                 [&] { return baseline::uniform_label_sweep(u, w, lab); }, same_full, rounds, repeat);
-            std::printf("%10llu %14.2f %14.2f %14.2f %14.2f\n",
+            if (!t.empty()) std::printf("%10llu %14.2f %14.2f %14.2f %14.2f\n",
                         static_cast<unsigned long long>(count), t[0] * 1e9 / nodes,
                         t[1] * 1e9 / nodes, t[2] * 1e9 / nodes, t[0] / t[1]);
             if (w != W) {
@@ -412,7 +413,7 @@ int main(int argc, char** argv) {
                     {{"floor", [&] { return floors::thin_columns(p, static_cast<Size>(d)); }}},
                     [&] { return baseline::ThinColumns(p, maxD); }, same_kept_sets, rounds);
                 const double entries = static_cast<double>(perColumn * cols);
-                std::printf("%10llu %6d %14.3f %14.3f %14.2f %14.2f\n",
+                if (!t.empty()) std::printf("%10llu %6d %14.3f %14.3f %14.2f %14.2f\n",
                             static_cast<unsigned long long>(perColumn), static_cast<int>(d),
                             t[0] * 1e9 / entries, t[1] * 1e9 / entries, t[0] / t[1], t[2] / t[0]);
                 mxDestroyArray(maxD);

@@ -143,8 +143,8 @@ bool find_cut_by_registers(const double* values, Size n, Size count, double& cut
     }
 }
 
-// The cut for a k close to n (few entries dropped): a selection of the column's values in
-// `pairs` (room for n).
+// The cut for a larger k and more entries dropped: a selection (partition) of the column's
+// values in `pairs` (room for n), in time proportional to n.
 bool find_cut_by_selection(const Index* rows, const double* values, Size n, Size k,
                            ValIndPair* pairs, double& cut) {
     for (Size i = 0; i < n; ++i) {
@@ -224,8 +224,7 @@ void thin_columns(const CscView& p, Size k, const CscResult& out) {
         const bool unique =
             k <= kSmallCut       ? find_cut_by_registers<true>(values, n, k, cut)
             : n - k <= kSmallCut ? find_cut_by_registers<false>(values, n, n - k, cut)
-            : n - k < k          ? find_cut_by_selection(rows, values, n, k, pairs, cut)
-                                 : false;
+                                 : find_cut_by_selection(rows, values, n, k, pairs, cut);
         if (unique) {
             gather_above_cut(rows, values, n, cut, pairs);
         } else {
