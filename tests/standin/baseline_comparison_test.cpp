@@ -27,12 +27,16 @@ const standin::Module& module(const char* name) {
 
 struct Draw {
     std::mt19937_64 engine;
+    // When set, value() gives only distinct-looking values uniform in [-2, 2): no NaN, and
+    // ties only by chance, as in most real data.
+    bool plainValues = false;
     explicit Draw(std::uint64_t seed) : engine(seed) {}
     Size below(Size n) { return n == 0 ? 0 : engine() % n; }
     double unit() { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
     bool chance(double p) { return unit() < p; }
     // Costs and weights: mostly ordinary, often tied, sometimes zero, -0.0, infinite or NaN.
     double value() {
+        if (plainValues) return 4.0 * unit() - 2.0;
         switch (below(12)) {
             case 0: return 0.0;
             case 1: return -0.0;
@@ -159,6 +163,7 @@ TEST(BaselineComparison, ThinColumns) {
     const double counts[] = {0, 0.5, 1, 2, 2.7, 3, 5, 8, 13, 40, 1e20, kInf};
     for (int seed = 0; seed < kProblems; ++seed) {
         Draw d(3000 + static_cast<std::uint64_t>(seed));
+        d.plainValues = d.chance(0.5);
         const Size rows = problem_size(d, 60, 400), cols = d.below(30);
         const Array P = random_sparse(d, rows, cols, d.chance(0.5) ? 12 : 70, d.chance(0.5));
         const double maxD = counts[d.below(std::size(counts))];
