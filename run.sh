@@ -15,6 +15,7 @@
 #   ./run.sh campaign [CALLS [WORKERS]]
 #                    CALLS random hostile calls from Octave (default 20000), in WORKERS
 #                    child Octave processes at a time (default 4)
+#   ./run.sh bench   install what is missing, build, run the benchmark (bench/README.md)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -44,6 +45,14 @@ build() {  # build DIR [cmake options...]
     shift
     cmake -S . -B "$dir" "$@"
     cmake --build "$dir" -j "$jobs"
+}
+
+# The benchmark, on the stand-in modules of build/. BENCH_CPU (a core number) pins it with
+# taskset; BENCH_ROUNDS sets the rounds (at least 7).
+bench() {
+    local pin=()
+    [ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
+    "${pin[@]}" build/bench/mslabel_bench build/standin "${BENCH_ROUNDS:-9}"
 }
 
 octave_cli() {
@@ -112,6 +121,11 @@ case "${1:-}" in
         build build
         run_demo "${2:-}"
         ;;
+    bench)
+        install_missing
+        build build
+        bench
+        ;;
     test)
         install_missing
         build build
@@ -141,7 +155,7 @@ case "${1:-}" in
         tests/octave/campaign/run_campaign.sh build "${2:-20000}" "${3:-4}"
         ;;
     *)
-        echo "usage: $0 demo [large] | test | build | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
+        echo "usage: $0 demo [large] | test | build | bench | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
         exit 2
         ;;
 esac

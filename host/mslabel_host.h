@@ -174,6 +174,19 @@ std::vector<T> scratch_buffer(Size count) {
     return std::vector<T>(static_cast<typename std::vector<T>::size_type>(count));
 }
 
+// --- Prefetching -------------------------------------------------------------------------
+
+// Asks the processor to bring the cache line holding `address` in ahead of its use (a hint
+// only: it reads nothing and never faults). For the scattered reads that the hardware
+// prefetcher cannot foresee. Compilers without the builtin get no hint.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 // --- Call protocol -------------------------------------------------------------------------
 
 // What the protocol needs to know of a routine: its fixed argument count and the

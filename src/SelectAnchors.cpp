@@ -31,6 +31,21 @@ bool names_only_nodes(const double* order, Size nodeCount) {
     return true;
 }
 
+// The node (0-based) that element i of `order` names. Every element lies in [1, N + 1)
+// (names_only_nodes), so the conversion is in range.
+inline Size node_at(const double* order, Size i) { return static_cast<Size>(order[i]) - 1; }
+
+// How many visits ahead each piece of a visit's memory is asked for. The caller's visiting
+// order is random, so every visit reads a sum, a column start and a column at places the
+// hardware cannot foresee, each a miss that would stall the pass. The sum and column start
+// of the node kSumsAhead visits on are requested first; kEntriesAhead visits on, the column
+// start has arrived, and the column's entries are requested if the node would be taken by
+// its sum at that moment (a taking in between may still refuse it: the request is only a
+// hint); kTargetsAhead visits on, the sums those entries add to are requested likewise.
+constexpr Size kSumsAhead = 24;
+constexpr Size kEntriesAhead = 16;
+constexpr Size kTargetsAhead = 8;
+
 // Visits the nodes that `order` names, first to last. Node p is taken when beta is at least
 // its current sum, in an ordered comparison (equality takes it, a NaN on either side refuses
 // it); taking it marks it and adds column p of nC, in stored order, to the sums of its rows.
@@ -40,15 +55,37 @@ bool names_only_nodes(const double* order, Size nodeCount) {
 void select_anchors(const CscView& weights, const double* order, double beta, double* coupling,
                     mxLogical* anchors) {
     const Size nodeCount = weights.cols;
+    const mslabel::Index* const colStarts = weights.colStarts;
+    const mslabel::Index* const rowIndices = weights.rowIndices;
+    const double* const values = weights.values;
     for (Size i = 0; i < nodeCount; ++i) {
-        Size node = 0;
-        mslabel::truncate_to_size(order[i], node);  // succeeds: order[i] lies in [1, N + 1)
-        const Size p = node - 1;
+        const Size left = nodeCount - i;
+        if (left > kSumsAhead) {
+            const Size q = node_at(order, i + kSumsAhead);
+            mslabel::prefetch(coupling + q);
+            mslabel::prefetch(colStarts + q);
+        }
+        if (left > kEntriesAhead) {
+            const Size q = node_at(order, i + kEntriesAhead);
+            if (beta >= coupling[q] && colStarts[q] < colStarts[q + 1]) {
+                mslabel::prefetch(rowIndices + colStarts[q]);
+                mslabel::prefetch(values + colStarts[q]);
+            }
+        }
+        if (left > kTargetsAhead) {
+            const Size q = node_at(order, i + kTargetsAhead);
+            if (beta >= coupling[q]) {
+                for (Size k = colStarts[q]; k < colStarts[q + 1]; ++k) {
+                    mslabel::prefetch(coupling + rowIndices[k]);
+                }
+            }
+        }
+        const Size p = node_at(order, i);
         if (!(beta >= coupling[p])) continue;
         anchors[p] = true;
-        for (Size k = weights.colStarts[p]; k < weights.colStarts[p + 1]; ++k) {
-            const Size r = weights.rowIndices[k];
-            coupling[r] = coupling[r] + weights.values[k];
+        for (Size k = colStarts[p]; k < colStarts[p + 1]; ++k) {
+            const Size r = rowIndices[k];
+            coupling[r] = coupling[r] + values[k];
         }
     }
 }

@@ -13,6 +13,7 @@
 // are written in ascending row order, as the hosts require of a sparse matrix.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "mslabel_host.h"
 
@@ -70,22 +71,115 @@ void sift(ValIndPair* heap, Size h, Size len, ValIndPair x) {
     heap[h] = x;
 }
 
-// Leaves in pairs[0 .. k) the k pairs of least `val` among pairs[0 .. n), 1 <= k < n, as a
-// heap whose top has the greatest `val`. The first k pairs are made a heap; each later
-// pair enters, in order, only when strictly less than the top (so an entry tied with the
-// top, or compared with a NaN, stays out), and the top goes to that pair's place.
-void select_least(ValIndPair* pairs, Size n, Size k) {
+// Leaves in heap[0 .. k) the k pairs of least `val` among the n entries of a column of P,
+// 1 <= k < n, as a heap whose top has the greatest `val`. The first k entries are made a
+// heap; each later entry enters, in order, only when its `val` is strictly less than the
+// top's (so an entry tied with the top, or compared with a NaN, stays out), and the top
+// leaves. The entries are read straight from P's arrays, so only those that enter the heap
+// are moved.
+void select_least(const Index* rows, const double* values, Size n, Size k, ValIndPair* heap) {
+    for (Size i = 0; i < k; ++i) heap[i] = {rows[i], -values[i]};
     if (k >= 2) {
-        for (Size h = (k - 2) / 2 + 1; h-- > 0;) sift(pairs, h, k, pairs[h]);
+        for (Size h = (k - 2) / 2 + 1; h-- > 0;) sift(heap, h, k, heap[h]);
     }
     for (Size i = k; i < n; ++i) {
-        if (pairs[i] < pairs[0]) {
-            const ValIndPair x = pairs[i];
-            pairs[i] = pairs[0];
-            sift(pairs, 0, k, x);
-        }
+        const double val = -values[i];
+        if (val < heap[0].val) sift(heap, 0, k, {rows[i], val});
     }
 }
+
+// When a column of n > k entries holds no NaN, the heap steps keep k entries of greatest
+// value; when moreover its k-th greatest value (the cut) is strictly greater than its
+// (k+1)-th, those k entries are the only ones there are: the entries of value at least
+// the cut. Finding the cut is far cheaper than the heap steps, whose comparisons on random
+// data are unpredictable branches. Each finder below gives false when the column holds a
+// NaN or a tie at the cut, which only the heap steps decide.
+
+// The cut when k, or the number n - k of entries dropped, is small (kSmallCut or less):
+// the K + 1 values at one end of the column are kept in order in registers, and each entry
+// is passed along them by compare-exchanges (a maximum and a minimum each), so that no
+// branch depends on the values. For the greatest (K = k) the cut is the K-th greatest and
+// must exceed the (K+1)-th; for the least (K = n - k dropped) the cut is the (K+1)-th least
+// and must exceed the K-th, the greatest of those dropped.
+constexpr Size kSmallCut = 7;
+
+template <Size K, bool kGreatest>
+bool find_small_cut(const double* values, Size n, double& cut) {
+    double end[K + 1];
+    for (Size j = 0; j <= K; ++j) end[j] = kGreatest ? -HUGE_VAL : HUGE_VAL;
+    bool nan = false;
+    for (Size i = 0; i < n; ++i) {
+        double x = values[i];
+        nan |= std::isnan(x);
+        // Unrolled, so that end[] stays in registers; maximum and minimum instructions,
+        // not branches (no NaN reaches a result that is used).
+#if defined(__GNUC__)
+#pragma GCC unroll 8
+#endif
+        for (Size j = 0; j <= K; ++j) {
+            const double t = end[j];
+            end[j] = kGreatest ? std::max(t, x) : std::min(t, x);
+            x = kGreatest ? std::min(t, x) : std::max(t, x);
+        }
+    }
+    if (kGreatest) {
+        cut = end[K - 1];
+        return !nan && cut > end[K];
+    }
+    cut = end[K];
+    return !nan && cut > end[K - 1];
+}
+
+template <bool kGreatest>
+bool find_cut_by_registers(const double* values, Size n, Size count, double& cut) {
+    switch (count) {
+        case 1: return find_small_cut<1, kGreatest>(values, n, cut);
+        case 2: return find_small_cut<2, kGreatest>(values, n, cut);
+        case 3: return find_small_cut<3, kGreatest>(values, n, cut);
+        case 4: return find_small_cut<4, kGreatest>(values, n, cut);
+        case 5: return find_small_cut<5, kGreatest>(values, n, cut);
+        case 6: return find_small_cut<6, kGreatest>(values, n, cut);
+        default: return find_small_cut<kSmallCut, kGreatest>(values, n, cut);
+    }
+}
+
+// The cut for a larger k and more entries dropped: a selection (partition) of the column's
+// values in `pairs` (room for n), in time proportional to n.
+bool find_cut_by_selection(const Index* rows, const double* values, Size n, Size k,
+                           ValIndPair* pairs, double& cut) {
+    for (Size i = 0; i < n; ++i) {
+        if (std::isnan(values[i])) return false;
+        pairs[i] = {rows[i], -values[i]};
+    }
+    std::nth_element(pairs, pairs + (k - 1), pairs + n);
+    double next = pairs[k].val;
+    for (Size i = k + 1; i < n; ++i) next = std::min(next, pairs[i].val);
+    cut = -pairs[k - 1].val;
+    return -next < cut;
+}
+
+// Gathers into pairs[0 .. k) the k entries of value at least `cut`, in stored order: every
+// entry is written at the next free place, which advances only for those kept, so no
+// branch depends on the values. At most k entries are kept and `pairs` has room for n > k,
+// so every write stays inside it.
+void gather_above_cut(const Index* rows, const double* values, Size n, double cut,
+                      ValIndPair* pairs) {
+    Size s = 0;
+    for (Size i = 0; i < n; ++i) {
+        pairs[s] = {rows[i], -values[i]};
+        s += values[i] >= cut ? 1 : 0;
+    }
+}
+
+// Whether the rows of pairs[0 .. k) ascend.
+bool rows_ascend(const ValIndPair* pairs, Size k) {
+    for (Size i = 1; i < k; ++i) {
+        if (pairs[i].ind < pairs[i - 1].ind) return false;
+    }
+    return true;
+}
+
+bool by_row(const ValIndPair& a, const ValIndPair& b) { return a.ind < b.ind; }
 
 // The room the result needs: the sum over the columns of min(n_j, k). It never exceeds the
 // number of entries of P, so it cannot wrap around.
@@ -96,11 +190,10 @@ Size thinned_room(const CscView& p, Size k) {
 }
 
 // Writes the thinned columns of P into `out`, which has room for thinned_room(p, k)
-// entries. A column of at most k entries is copied as stored. A longer one is gathered
-// into a buffer of pairs, its k entries of greatest value are selected (which of several
-// tied entries survive is decided by the heap steps alone), and those are written in
-// ascending row order. One buffer, sized for the longest column that needs it, serves
-// every column; none is needed when k is 0.
+// entries. A column of at most k entries is copied as stored. From a longer one the k
+// entries of greatest value are kept (which of several tied entries survive is decided by
+// the heap steps alone) and written in ascending row order. One buffer, sized for the
+// longest column that needs it, serves every column; none is needed when k is 0.
 void thin_columns(const CscView& p, Size k, const CscResult& out) {
     Size longest = 0;
     for (Size j = 0; j < p.cols; ++j) {
@@ -108,31 +201,42 @@ void thin_columns(const CscView& p, Size k, const CscResult& out) {
         if (k > 0 && n > k) longest = std::max(longest, n);
     }
     std::vector<ValIndPair> buffer = mslabel::scratch_buffer<ValIndPair>(longest);
+    ValIndPair* const pairs = buffer.data();
 
     Size s = 0;
     for (Size j = 0; j < p.cols; ++j) {
         const Size first = p.colStarts[j];
         const Size n = p.colStarts[j + 1] - first;
         out.colStarts[j] = s;
+        if (n == 0 || k == 0) continue;
+        const Index* const rows = p.rowIndices + first;
+        const double* const values = p.values + first;
+        Index* const outRows = out.rowIndices + s;
+        double* const outValues = out.values + s;
         if (n <= k) {
-            for (Size i = 0; i < n; ++i) {
-                out.rowIndices[s + i] = p.rowIndices[first + i];
-                out.values[s + i] = p.values[first + i];
-            }
+            std::memcpy(outRows, rows, n * sizeof(Index));
+            std::memcpy(outValues, values, n * sizeof(double));
             s += n;
             continue;
         }
-        if (k == 0) continue;
-        ValIndPair* pairs = buffer.data();
-        for (Size i = 0; i < n; ++i) pairs[i] = {p.rowIndices[first + i], -p.values[first + i]};
-        select_least(pairs, n, k);
-        std::sort(pairs, pairs + k,
-                  [](const ValIndPair& a, const ValIndPair& b) { return a.ind < b.ind; });
-        for (Size i = 0; i < k; ++i) {
-            out.rowIndices[s + i] = pairs[i].ind;
-            out.values[s + i] = -pairs[i].val;
-        }
         s += k;
+        double cut = 0.0;
+        const bool unique =
+            k <= kSmallCut       ? find_cut_by_registers<true>(values, n, k, cut)
+            : n - k <= kSmallCut ? find_cut_by_registers<false>(values, n, n - k, cut)
+                                 : find_cut_by_selection(rows, values, n, k, pairs, cut);
+        if (unique) {
+            gather_above_cut(rows, values, n, cut, pairs);
+        } else {
+            select_least(rows, values, n, k, pairs);
+        }
+        // The kept entries by row: a sort of the k, in place of the heap's ordering phase,
+        // and none when they already are (gathered in stored order from ascending rows).
+        if (!(unique && rows_ascend(pairs, k))) std::sort(pairs, pairs + k, by_row);
+        for (Size i = 0; i < k; ++i) {
+            outRows[i] = pairs[i].ind;
+            outValues[i] = -pairs[i].val;
+        }
     }
     out.colStarts[p.cols] = s;
 }

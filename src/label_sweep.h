@@ -3,6 +3,11 @@
 #ifndef MSLABEL_LABEL_SWEEP_H
 #define MSLABEL_LABEL_SWEEP_H
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
 #include "mslabel_host.h"
 
 namespace mslabel {
@@ -10,28 +15,156 @@ namespace mslabel {
 // Index (label - 1) of a neighbour's current label x among L labels. A fractional label
 // acts as its whole part. Labels below 1, NaN, and labels of L + 1 or more (infinity
 // included) name no label: the neighbour is passed over, and the result is false.
-inline bool neighbour_label_index(double x, Size labelCount, Size& index) {
-    Size label = 0;
-    if (!(x >= 1.0) || !truncate_to_size(x, label) || label > labelCount) return false;
-    index = label - 1;
+//
+// `labelLimit` is L + 1 as a double (label_limit), exact since L < 2^53: one ordered range
+// test on the double refuses all of these (NaN fails it), and only a value in [1, L + 1) is
+// converted.
+inline bool neighbour_label_index(double x, double labelLimit, Size& index) {
+    if (!(x >= 1.0 && x < labelLimit)) return false;
+    index = static_cast<Size>(x) - 1;
     return true;
 }
 
-// The label (counted from 1) of least cost among cost[0 .. L-1]. A later cost replaces the
-// best only when strictly smaller in an ordered comparison, so a tie goes to the lowest
-// label and a NaN cost is never chosen, except that a NaN cost of label 1 keeps label 1.
-// With no labels at all (L = 0) the choice stays at label 1 and no cost is read.
-inline double least_cost_label(const double* cost, Size labelCount) {
-    if (labelCount == 0) return 1.0;
-    double best = cost[0];
-    Size bestIndex = 0;
-    for (Size a = 1; a < labelCount; ++a) {
-        if (best > cost[a]) {
-            best = cost[a];
-            bestIndex = a;
+// L + 1 as a double. Called only with L >= 1 and N >= 1: U then holds N * L doubles, so
+// L is far below 2^53 and L + 1 is exact.
+inline double label_limit(Size labelCount) { return static_cast<double>(labelCount) + 1.0; }
+
+// Wider vector instructions only where the processor has them: GCC and Clang build a
+// function marked so twice, for AVX2 and for the base x86-64 instruction set, and the
+// module picks one when it is loaded. Both compute the same operations on the same values
+// in the same order, so their results are identical bit for bit. The choice at load time
+// needs the ELF loader's indirect functions, so Windows and macOS builds keep the base
+// version alone, as does MSLABEL_PORTABLE (a build switch of the tests).
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && !defined(MSLABEL_PORTABLE) && \
+    (!defined(__clang__) || __clang_major__ >= 14)
+#define MSLABEL_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MSLABEL_WIDE_CLONES
+#endif
+
+// Inlined into its caller whatever the compiler's estimate: the per-node code of a sweep is
+// placed so into each of the sweep's clones and compiled for its instruction set.
+#if defined(__GNUC__)
+#define MSLABEL_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define MSLABEL_ALWAYS_INLINE inline
+#endif
+
+// Unrolls the loop that follows completely when its count is known when compiling and
+// small (a loop over a fixed number of labels).
+#if defined(__GNUC__)
+#define MSLABEL_UNROLL _Pragma("GCC unroll 16")
+#else
+#define MSLABEL_UNROLL
+#endif
+
+// The index (label - 1) of the label of least cost among cost[0 .. L-1], L >= 1. A later
+// cost replaces the best only when strictly smaller in an ordered comparison, so a tie goes
+// to the lowest label and a NaN cost is never chosen, except that a NaN cost of label 1 keeps label 1.
+//
+// That choice is the lowest label whose cost equals the least cost other than NaN, unless
+// cost[0] is NaN. It is found without a branch that depends on the costs, since the labels
+// of random data make such branches unpredictable: four running minima, each started at
+// cost[0] (a NaN never replaces a minimum, and a NaN cost[0] stays), then the lowest label
+// whose cost equals their least. Labels come out whole, so the result is the same whichever
+// way it is found.
+
+MSLABEL_ALWAYS_INLINE Size least_cost_index(const double* cost, Size labelCount) {
+    double m0 = cost[0], m1 = cost[0], m2 = cost[0], m3 = cost[0];
+    Size a = 1;
+    MSLABEL_UNROLL
+    for (; labelCount - a >= 4; a += 4) {
+        m0 = cost[a] < m0 ? cost[a] : m0;
+        m1 = cost[a + 1] < m1 ? cost[a + 1] : m1;
+        m2 = cost[a + 2] < m2 ? cost[a + 2] : m2;
+        m3 = cost[a + 3] < m3 ? cost[a + 3] : m3;
+    }
+    MSLABEL_UNROLL
+    for (; a < labelCount; ++a) m0 = cost[a] < m0 ? cost[a] : m0;
+    m0 = m1 < m0 ? m1 : m0;
+    m2 = m3 < m2 ? m3 : m2;
+    const double least = m2 < m0 ? m2 : m0;
+    // A NaN least means cost[0] is NaN (label 1); then no cost equals it and 0 stays.
+    Size best = 0;
+    for (Size b = labelCount; b-- > 0;) best = cost[b] == least ? b : best;
+    return best;
+}
+
+// The same choice for a label count kLabels known when compiling, taken four labels at a
+// time in vector registers when kLabels is a multiple of 4. A NaN cost of a label other
+// than 1 is never chosen, and neither is a +Inf one unless label 1's cost is +Inf too (then
+// label 1 is chosen): so reading every NaN as +Inf changes no choice, and the least cost
+// is then a plain minimum, taken as a tree (few dependent steps). The lowest label at that
+// cost is read from a mask; a NaN cost of label 1 keeps label 1. For costs last written
+// four at a time (whole vectors): costs written one by one would be read back slowly.
+template <Size kLabels>
+MSLABEL_ALWAYS_INLINE Size least_cost_index_of_vectors(const double* cost) {
+#if defined(__GNUC__)
+    if constexpr (kLabels != 0 && kLabels % 4 == 0 && kLabels <= 64) {
+        typedef double Lanes __attribute__((vector_size(32)));
+        typedef long long Mask __attribute__((vector_size(32)));
+        if (std::isnan(cost[0])) return 0;
+        constexpr Size kVectors = kLabels / 4;
+        const Lanes infinite = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+        Lanes x[kVectors];
+        MSLABEL_UNROLL
+        for (Size q = 0; q < kVectors; ++q) {
+            std::memcpy(&x[q], cost + 4 * q, sizeof x[q]);
+            const Mask number = x[q] == x[q];  // all ones unless NaN
+            x[q] = reinterpret_cast<Lanes>((reinterpret_cast<Mask>(x[q]) & number) |
+                                           (reinterpret_cast<Mask>(infinite) & ~number));
+        }
+        Lanes m[kVectors];
+        MSLABEL_UNROLL
+        for (Size q = 0; q < kVectors; ++q) m[q] = x[q];
+        MSLABEL_UNROLL
+        for (Size width = 1; width < kVectors; width *= 2) {
+            MSLABEL_UNROLL
+            for (Size q = 0; q + width < kVectors; q += 2 * width) {
+                const Mask less = m[q + width] < m[q];
+                m[q] = reinterpret_cast<Lanes>((reinterpret_cast<Mask>(m[q + width]) & less) |
+                                               (reinterpret_cast<Mask>(m[q]) & ~less));
+            }
+        }
+        const double low01 = m[0][1] < m[0][0] ? m[0][1] : m[0][0];
+        const double low23 = m[0][3] < m[0][2] ? m[0][3] : m[0][2];
+        const double least = low23 < low01 ? low23 : low01;
+        const Lanes leastLanes = {least, least, least, least};
+        std::uint64_t atLeast = 0;
+        MSLABEL_UNROLL
+        for (Size q = 0; q < kVectors; ++q) {
+            const Mask equal = x[q] == leastLanes;
+            for (int lane = 0; lane < 4; ++lane) {
+                atLeast |= static_cast<std::uint64_t>(equal[lane] & 1)
+                           << (4 * q + static_cast<Size>(lane));
+            }
+        }
+        return static_cast<Size>(__builtin_ctzll(atLeast));
+    }
+#endif
+    return least_cost_index(cost, kLabels);
+}
+
+// Label counts up to this one get a sweep compiled for that count.
+constexpr Size kFixedLabelCounts = 16;
+
+// Runs Visit::run<L>(args...) with L = labelCount when labelCount is from 1 to
+// kFixedLabelCounts, and Visit::run<0>(args...) (the count known only at run time)
+// otherwise. With the count known when compiling, the short loops over the labels unroll
+// into straight code and their loop control disappears: for the usual few labels that
+// control is a large share of a node's instructions. Everything is inlined into the
+// caller, so that it is compiled for each of the caller's clones.
+template <typename Visit, Size L = 1, typename... Args>
+MSLABEL_ALWAYS_INLINE void with_fixed_label_count(Size labelCount, Args&... args) {
+    if constexpr (L > kFixedLabelCounts) {
+        Visit::template run<0>(args...);
+    } else {
+        if (labelCount == L) {
+            Visit::template run<L>(args...);
+        } else {
+            with_fixed_label_count<Visit, L + 1>(labelCount, args...);
         }
     }
-    return static_cast<double>(bestIndex + 1);
 }
 
 }  // namespace mslabel

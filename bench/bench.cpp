@@ -1,0 +1,431 @@
+// mslabel_bench MODULE_DIR [ROUNDS [ONLY]]: times each routine's mexFunction, loaded from
+// MODULE_DIR/NAME.mexa64 through the stand-in host, side by side with its floor (the bytes
+// it must move, nothing decided) and its baseline (a plain implementation of its steps), in
+// one process, interleaved round by round, and prints the median of ROUNDS rounds (9 by
+// default, at least 7). Before timing a workload it checks that the routine's result equals
+// the baseline's bit for bit, and refuses to time it otherwise. With ONLY, it times only the
+// workloads whose title holds that text (for profiling one routine).
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "baseline.h"
+#include "floors.h"
+#include "standin.h"
+
+namespace {
+
+using Size = std::uint64_t;
+using EntryPoint = void (*)(int, mxArray**, int, const mxArray**);
+
+// --- Modules ---------------------------------------------------------------------------------
+
+// Opens a module and finds its mexFunction under the version "MEX", as the host does. The
+// module stays loaded for the life of the process.
+EntryPoint load_module(const std::string& dir, const std::string& name) {
+    const std::string path = dir + "/" + name + ".mexa64";
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) throw std::runtime_error("cannot load " + path + ": " + dlerror());
+    void* symbol = dlvsym(handle, "mexFunction", "MEX");
+    if (!symbol) throw std::runtime_error(path + " has no mexFunction under version MEX");
+    return reinterpret_cast<EntryPoint>(symbol);
+}
+
+// Calls a routine with one output and hands back its result. A host error is fatal here.
+mxArray* call(EntryPoint entry, std::vector<const mxArray*> args) {
+    mxArray* out[1] = {nullptr};
+    try {
+        entry(1, out, static_cast<int>(args.size()), args.data());
+    } catch (const standin::HostError& e) {
+        throw std::runtime_error("routine raised " + e.identifier() + ": " + e.message());
+    }
+    return out[0];
+}
+
+// --- Workloads (fixed seeds) -------------------------------------------------------------------
+
+struct Random {
+    std::mt19937_64 engine;
+    explicit Random(std::uint64_t seed) : engine(seed) {}
+    // Uniform in (0, 1), never 0.
+    double open_unit() { return (static_cast<double>(engine() >> 11) + 0.5) * 0x1.0p-53; }
+    Size below(Size n) { return engine() % n; }
+};
+
+mxArray* full_matrix(Size rows, Size cols) { return mxCreateDoubleMatrix(rows, cols, mxREAL); }
+
+mxArray* sparse_from(Size rows, Size cols, const std::vector<mwIndex>& jc,
+                     const std::vector<mwIndex>& ir, const std::vector<double>& v) {
+    mxArray* a = mxCreateSparse(rows, cols, v.size(), mxREAL);
+    std::copy(jc.begin(), jc.end(), mxGetJc(a));
+    std::copy(ir.begin(), ir.end(), mxGetIr(a));
+    std::copy(v.begin(), v.end(), mxGetPr(a));
+    return a;
+}
+
+// A 4-connected grid of rows x cols nodes, node r + c * rows, with one weight in
+// [0.5, 1.5) per edge, stored both ways (W is symmetric), rows ascending in each column.
+mxArray* grid(Size rows, Size cols, std::uint64_t seed) {
+    Random rng(seed);
+    const Size n = rows * cols;
+    std::vector<double> down(n), right(n);  // edge to node + 1, edge to node + rows
+    for (Size i = 0; i < n; ++i) {
+        down[i] = 0.5 + (rng.open_unit());
+        right[i] = 0.5 + (rng.open_unit());
+    }
+    std::vector<mwIndex> jc{0}, ir;
+    std::vector<double> v;
+    for (Size c = 0; c < cols; ++c) {
+        for (Size r = 0; r < rows; ++r) {
+            const Size i = r + c * rows;
+            if (c > 0) ir.push_back(i - rows), v.push_back(right[i - rows]);
+            if (r > 0) ir.push_back(i - 1), v.push_back(down[i - 1]);
+            if (r + 1 < rows) ir.push_back(i + 1), v.push_back(down[i]);
+            if (c + 1 < cols) ir.push_back(i + rows), v.push_back(right[i]);
+            jc.push_back(ir.size());
+        }
+    }
+    return sparse_from(n, n, jc, ir, v);
+}
+
+// A copy of a symmetric sparse matrix with each row divided by its sum.
+mxArray* rows_by_their_sums(const mxArray* w) {
+    const Size n = mxGetN(w);
+    const mwIndex* jc = mxGetJc(w);
+    const mwIndex* ir = mxGetIr(w);
+    const double* v = mxGetPr(w);
+    std::vector<double> rowSum(n, 0.0);
+    for (Size e = 0; e < jc[n]; ++e) rowSum[ir[e]] += v[e];
+    std::vector<double> scaled(v, v + jc[n]);
+    for (Size e = 0; e < jc[n]; ++e) scaled[e] = v[e] / rowSum[ir[e]];
+    return sparse_from(n, n, std::vector<mwIndex>(jc, jc + n + 1),
+                       std::vector<mwIndex>(ir, ir + jc[n]), scaled);
+}
+
+mxArray* random_labels(Size n, Size labelCount, std::uint64_t seed) {
+    Random rng(seed);
+    mxArray* l = full_matrix(n, 1);
+    for (Size i = 0; i < n; ++i) mxGetPr(l)[i] = static_cast<double>(1 + rng.below(labelCount));
+    return l;
+}
+
+mxArray* uniform_costs(Size rows, Size cols, std::uint64_t seed) {
+    Random rng(seed);
+    mxArray* u = full_matrix(rows, cols);
+    for (Size i = 0; i < rows * cols; ++i) mxGetPr(u)[i] = rng.open_unit();
+    return u;
+}
+
+mxArray* scalar(double x) {
+    mxArray* a = full_matrix(1, 1);
+    mxGetPr(a)[0] = x;
+    return a;
+}
+
+// rows x cols, each column holding minEntries to maxEntries entries in distinct random rows
+// (stored ascending), values uniform in (0, 1).
+mxArray* random_columns(Size rows, Size cols, Size minEntries, Size maxEntries,
+                        std::uint64_t seed) {
+    Random rng(seed);
+    std::vector<mwIndex> jc{0}, ir;
+    std::vector<double> v;
+    std::vector<mwIndex> column;
+    for (Size j = 0; j < cols; ++j) {
+        const Size n = minEntries + rng.below(maxEntries - minEntries + 1);
+        column.clear();
+        while (column.size() < n) {
+            column.push_back(rng.below(rows));
+            if (column.size() == n) {
+                std::sort(column.begin(), column.end());
+                column.erase(std::unique(column.begin(), column.end()), column.end());
+            }
+        }
+        for (mwIndex r : column) ir.push_back(r), v.push_back(rng.open_unit());
+        jc.push_back(ir.size());
+    }
+    return sparse_from(rows, cols, jc, ir, v);
+}
+
+// --- Checks ------------------------------------------------------------------------------------
+
+// Two label columns, or two logical rows, equal bit for bit.
+bool same_full(const mxArray* a, const mxArray* b) {
+    if (mxGetM(a) != mxGetM(b) || mxGetN(a) != mxGetN(b) || mxIsSparse(a) || mxIsSparse(b) ||
+        mxGetClassID(a) != mxGetClassID(b)) {
+        return false;
+    }
+    const Size bytes = mxGetNumberOfElements(a) * (mxIsLogical(a) ? sizeof(mxLogical) : sizeof(double));
+    return bytes == 0 || std::memcmp(mxGetData(a), mxGetData(b), bytes) == 0;
+}
+
+// The same column starts and, in every column, the same set of (row, value bits).
+bool same_kept_sets(const mxArray* a, const mxArray* b) {
+    if (mxGetM(a) != mxGetM(b) || mxGetN(a) != mxGetN(b)) return false;
+    const Size cols = mxGetN(a);
+    if (std::memcmp(mxGetJc(a), mxGetJc(b), (cols + 1) * sizeof(mwIndex)) != 0) return false;
+    std::vector<std::pair<mwIndex, std::uint64_t>> x, y;
+    for (Size j = 0; j < cols; ++j) {
+        x.clear();
+        y.clear();
+        for (Size e = mxGetJc(a)[j]; e < mxGetJc(a)[j + 1]; ++e) {
+            std::uint64_t bits[2];
+            std::memcpy(&bits[0], mxGetPr(a) + e, 8);
+            std::memcpy(&bits[1], mxGetPr(b) + e, 8);
+            x.emplace_back(mxGetIr(a)[e], bits[0]);
+            y.emplace_back(mxGetIr(b)[e], bits[1]);
+        }
+        std::sort(x.begin(), x.end());
+        std::sort(y.begin(), y.end());
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// --- Timing ------------------------------------------------------------------------------------
+
+using Contender = std::function<mxArray*()>;
+
+struct Entrant {
+    const char* name;
+    Contender run;
+};
+
+// Runs every entrant once per round, in turn, `repeat` calls each, and gives each one's
+// median time per call in seconds.
+std::vector<double> race(const std::vector<Entrant>& entrants, int rounds, int repeat) {
+    std::vector<std::vector<double>> times(entrants.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (std::size_t e = 0; e < entrants.size(); ++e) {
+            double total = 0.0;
+            for (int k = 0; k < repeat; ++k) {
+                const auto start = std::chrono::steady_clock::now();
+                mxArray* result = entrants[e].run();
+                const auto stop = std::chrono::steady_clock::now();
+                mxDestroyArray(result);
+                total += std::chrono::duration<double>(stop - start).count();
+            }
+            times[e].push_back(total / repeat);
+        }
+    }
+    std::vector<double> medians;
+    for (auto& t : times) {
+        std::sort(t.begin(), t.end());
+        medians.push_back(t[t.size() / 2]);
+    }
+    return medians;
+}
+
+void require(bool same, const std::string& what) {
+    if (!same) {
+        throw std::runtime_error(what + ": the routine's result differs from the baseline's; "
+                                        "not timing it");
+    }
+}
+
+// Checks the routine against the baseline once, then races routine, floors and baseline.
+// Prints one line per figure and the ratios. Gives the medians (routine, floors, baseline),
+// or nothing for a workload that ONLY passes over.
+// The ONLY argument: workloads whose title does not hold it are passed over.
+std::string only;
+
+std::vector<double> compare(const std::string& title, const Contender& routine,
+                            const std::vector<Entrant>& floorsOf, const Contender& plain,
+                            bool (*same)(const mxArray*, const mxArray*), int rounds,
+                            int repeat = 1) {
+    if (title.find(only) == std::string::npos) return {};
+    mxArray* mine = routine();
+    mxArray* theirs = plain();
+    require(same(mine, theirs), title);
+    mxDestroyArray(mine);
+    mxDestroyArray(theirs);
+
+    std::vector<Entrant> entrants{{"routine", routine}};
+    entrants.insert(entrants.end(), floorsOf.begin(), floorsOf.end());
+    entrants.push_back({"baseline", plain});
+    const std::vector<double> t = race(entrants, rounds, repeat);
+    for (std::size_t e = 0; e < entrants.size(); ++e) {
+        std::printf("%-34s %-18s %10.3f ms\n", title.c_str(), entrants[e].name, t[e] * 1e3);
+    }
+    for (std::size_t f = 1; f + 1 < entrants.size(); ++f) {
+        std::printf("%-34s routine/%-10s %10.2f\n", title.c_str(), entrants[f].name, t[0] / t[f]);
+    }
+    std::printf("%-34s baseline/routine   %10.2f\n", title.c_str(), t.back() / t[0]);
+    std::fflush(stdout);
+    return t;
+}
+
+// --- Machine -----------------------------------------------------------------------------------
+
+std::string cpu_model() {
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+    }
+    return "unknown";
+}
+
+// One thread's read bandwidth in GB/s: the median of 7 streaming reads of 1 GiB.
+double read_bandwidth() {
+    const Size words = Size{1} << 27;
+    std::vector<std::uint64_t> data(words, 1);
+    std::vector<double> rates;
+    for (int r = 0; r < 7; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        floors::sink = floors::stream_read(data.data(), words);
+        const auto stop = std::chrono::steady_clock::now();
+        rates.push_back(static_cast<double>(words * 8) /
+                        std::chrono::duration<double>(stop - start).count() / 1e9);
+    }
+    std::sort(rates.begin(), rates.end());
+    return rates[rates.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s MODULE_DIR [ROUNDS [ONLY]]\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const int rounds = argc > 2 ? std::max(7, std::atoi(argv[2])) : 9;
+    if (argc > 3) only = argv[3];
+    try {
+        const EntryPoint uniform = load_module(dir, "uniform_label_sweep");
+        const EntryPoint matrix = load_module(dir, "matrix_label_sweep");
+        const EntryPoint anchors = load_module(dir, "SelectAnchors");
+        const EntryPoint thin = load_module(dir, "ThinColumns");
+
+        std::printf("CPU: %s\n", cpu_model().c_str());
+        std::printf("read bandwidth (one thread): %.2f GB/s\n", read_bandwidth());
+        std::printf("median of %d interleaved rounds\n\n", rounds);
+
+        // The 1000 x 1000 grid, N = 10^6.
+        const Size side = 1000, n = side * side;
+        mxArray* W = grid(side, side, 1);
+        mxArray* l8 = random_labels(n, 8, 2);
+        mxArray* U8 = uniform_costs(n, 8, 3);
+        compare(
+            "uniform_label_sweep L=8 N=1e6", [&] { return call(uniform, {U8, W, l8}); },
+            {{"floor", [&] { return floors::label_sweep(U8, W, l8); }}},
+            [&] { return baseline::uniform_label_sweep(U8, W, l8); }, same_full, rounds);
+
+        mxArray* l16 = random_labels(n, 16, 4);
+        mxArray* U16 = uniform_costs(16, n, 5);
+        mxArray* V16 = full_matrix(16, 16);
+        for (Size a = 0; a < 16; ++a) {
+            for (Size b = 0; b < 16; ++b) {
+                const double gap = static_cast<double>(a > b ? a - b : b - a);
+                mxGetPr(V16)[a + 16 * b] = 0.25 * std::min(gap, 4.0);
+            }
+        }
+        compare(
+            "matrix_label_sweep L=16 N=1e6", [&] { return call(matrix, {U16, V16, W, l16}); },
+            {{"floor", [&] { return floors::label_sweep(U16, W, l16); }}},
+            [&] { return baseline::matrix_label_sweep(U16, V16, W, l16); }, same_full, rounds);
+        mxDestroyArray(U16);
+        mxDestroyArray(l16);
+        mxDestroyArray(V16);
+
+        mxArray* nC = rows_by_their_sums(W);
+        mxArray* ord = full_matrix(n, 1);
+        {
+            std::vector<Size> perm(n);
+            for (Size i = 0; i < n; ++i) perm[i] = i + 1;
+            Random rng(6);
+            for (Size i = n; i > 1; --i) std::swap(perm[i - 1], perm[rng.below(i)]);
+            for (Size i = 0; i < n; ++i) mxGetPr(ord)[i] = static_cast<double>(perm[i]);
+        }
+        mxArray* beta = scalar(0.2);
+        const std::vector<std::uint8_t> decisions = floors::anchor_decisions(nC, ord, 0.2);
+        compare(
+            "SelectAnchors beta=0.2 N=1e6", [&] { return call(anchors, {nC, ord, beta}); },
+            {{"floor", [&] { return floors::select_anchors(nC, ord, decisions, false); }},
+             {"prefetched floor", [&] { return floors::select_anchors(nC, ord, decisions, true); }}},
+            [&] { return baseline::SelectAnchors(nC, ord, beta); }, same_full, rounds);
+        mxDestroyArray(nC);
+        mxDestroyArray(ord);
+        mxDestroyArray(beta);
+
+        mxArray* P = random_columns(200000, 200000, 32, 44, 7);
+        for (const double d : {5.0, 40.0}) {
+            mxArray* maxD = scalar(d);
+            compare(
+                "ThinColumns maxD=" + std::to_string(static_cast<int>(d)) + " 32..44/column",
+                [&] { return call(thin, {P, maxD}); },
+                {{"floor", [&] { return floors::thin_columns(P, static_cast<Size>(d)); }}},
+                [&] { return baseline::ThinColumns(P, maxD); }, same_kept_sets, rounds);
+            mxDestroyArray(maxD);
+        }
+        mxDestroyArray(P);
+
+        // Scaling of the uniform sweep: time per node from N = 10^4 to 4 * 10^6.
+        std::printf("\nuniform_label_sweep L=8, time per node\n");
+        std::printf("%10s %14s %14s %14s %14s\n", "N", "routine ns", "floor ns", "baseline ns",
+                    "routine/floor");
+        const std::pair<Size, Size> shapes[] = {{100, 100}, {250, 400}, {1000, 1000}, {2000, 2000}};
+        for (const auto& [rows, cols] : shapes) {
+            const Size count = rows * cols;
+            mxArray* w = rows == side && cols == side ? W : grid(rows, cols, 11);
+            mxArray* u = rows == side && cols == side ? U8 : uniform_costs(count, 8, 12);
+            mxArray* lab = rows == side && cols == side ? l8 : random_labels(count, 8, 13);
+            const int repeat = static_cast<int>(std::max<Size>(1, 1000000 / count));
+            const double nodes = static_cast<double>(count);
+            std::printf("  (N=%llu)\n", static_cast<unsigned long long>(count));
+            const std::vector<double> t = compare(
+                "  uniform N=" + std::to_string(count), [&] { return call(uniform, {u, w, lab}); },
+                {{"floor", [&] { return floors::label_sweep(u, w, lab); }}},
+                [&] { return baseline::uniform_label_sweep(u, w, lab); }, same_full, rounds, repeat);
+            if (!t.empty()) std::printf("%10llu %14.2f %14.2f %14.2f %14.2f\n",
+                        static_cast<unsigned long long>(count), t[0] * 1e9 / nodes,
+                        t[1] * 1e9 / nodes, t[2] * 1e9 / nodes, t[0] / t[1]);
+            if (w != W) {
+                mxDestroyArray(w);
+                mxDestroyArray(u);
+                mxDestroyArray(lab);
+            }
+        }
+
+        // Scaling of ThinColumns with the entries per column, about 8 * 10^6 entries in all.
+        std::printf("\nThinColumns, time per stored entry\n");
+        std::printf("%10s %6s %14s %14s %14s %14s\n", "entries", "maxD", "routine ns", "floor ns",
+                    "routine/floor", "base/routine");
+        for (const Size perColumn : {Size{8}, Size{16}, Size{32}, Size{64}, Size{128}, Size{256}, Size{512}}) {
+            const Size cols = 8000000 / perColumn;
+            mxArray* p = random_columns(200000, cols, perColumn, perColumn, 21);
+            for (const double d : {5.0, 40.0}) {
+                mxArray* maxD = scalar(d);
+                const std::vector<double> t = compare(
+                    "  thin " + std::to_string(perColumn) + "/col maxD=" +
+                        std::to_string(static_cast<int>(d)),
+                    [&] { return call(thin, {p, maxD}); },
+                    {{"floor", [&] { return floors::thin_columns(p, static_cast<Size>(d)); }}},
+                    [&] { return baseline::ThinColumns(p, maxD); }, same_kept_sets, rounds);
+                const double entries = static_cast<double>(perColumn * cols);
+                if (!t.empty()) std::printf("%10llu %6d %14.3f %14.3f %14.2f %14.2f\n",
+                            static_cast<unsigned long long>(perColumn), static_cast<int>(d),
+                            t[0] * 1e9 / entries, t[1] * 1e9 / entries, t[0] / t[1], t[2] / t[0]);
+                mxDestroyArray(maxD);
+            }
+            mxDestroyArray(p);
+        }
+        mxDestroyArray(W);
+        mxDestroyArray(U8);
+        mxDestroyArray(l8);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mslabel_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
