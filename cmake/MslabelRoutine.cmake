@@ -21,24 +21,28 @@ function(mslabel_module_common target name)
     endif()
 endfunction()
 
+# A stand-in module TARGET of the routine NAME, built into DIR as NAME.mexa64.
+function(mslabel_add_standin_module target name dir)
+    add_library(${target} MODULE ${PROJECT_SOURCE_DIR}/src/${name}.cpp)
+    mslabel_module_common(${target} ${name})
+    set_target_properties(${target} PROPERTIES SUFFIX ".mexa64" LIBRARY_OUTPUT_DIRECTORY ${dir}$<0:>)
+    # The module needs the three host libraries, libmat included, which it never calls,
+    # and every symbol it takes must come from one of them or the C and C++ run-times.
+    # A sanitized module is the exception: clang puts the sanitizer run-times into the
+    # program that loads it, so their symbols are left undefined in the module.
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    if(NOT MSLABEL_SANITIZE)
+        target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+    endif()
+    target_link_libraries(${target} PRIVATE mx mex mat)
+endfunction()
+
 function(mslabel_add_routine name)
     set(source ${PROJECT_SOURCE_DIR}/src/${name}.cpp)
     set(help ${PROJECT_SOURCE_DIR}/matlab/${name}.m)
 
     if(MSLABEL_BUILD_STANDIN)
-        add_library(${name}_standin MODULE ${source})
-        mslabel_module_common(${name}_standin ${name})
-        set_target_properties(${name}_standin PROPERTIES SUFFIX ".mexa64"
-            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standin$<0:>)
-        # The module needs the three host libraries, libmat included, which it never calls,
-        # and every symbol it takes must come from one of them or the C and C++ run-times.
-        # A sanitized module is the exception: clang puts the sanitizer run-times into the
-        # program that loads it, so their symbols are left undefined in the module.
-        target_link_options(${name}_standin PRIVATE "LINKER:--no-as-needed")
-        if(NOT MSLABEL_SANITIZE)
-            target_link_options(${name}_standin PRIVATE "LINKER:--no-undefined")
-        endif()
-        target_link_libraries(${name}_standin PRIVATE mx mex mat)
+        mslabel_add_standin_module(${name}_standin ${name} ${CMAKE_BINARY_DIR}/standin)
         configure_file(${help} ${CMAKE_BINARY_DIR}/standin/${name}.m COPYONLY)
         list(APPEND MSLABEL_STANDIN_MODULES ${name}_standin)
         set(MSLABEL_STANDIN_MODULES ${MSLABEL_STANDIN_MODULES} PARENT_SCOPE)

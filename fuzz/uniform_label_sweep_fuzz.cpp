@@ -24,16 +24,11 @@ std::vector<double> reference_sweep(const mxArray* U, const mxArray* W, const mx
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t a = 0; a < labels; ++a) cost[a] = u[i + a * n];
         for (mwIndex p = jc[i]; p < jc[i + 1]; ++p) {
-            const double x = result[ir[p]];
-            if (ir[p] == i || !(x >= 1.0) || !(x < static_cast<double>(labels) + 1.0)) continue;
-            const auto b = static_cast<std::size_t>(x) - 1;
+            std::size_t b = 0;
+            if (ir[p] == i || !plain_label_index(result[ir[p]], labels, b)) continue;
             cost[b] = cost[b] - w[p];
         }
-        std::size_t best = 0;
-        for (std::size_t a = 1; a < labels; ++a) {
-            if (cost[best] > cost[a]) best = a;
-        }
-        result[i] = static_cast<double>(best + 1);
+        result[i] = plain_least_cost_label(cost);
     }
     return result;
 }
