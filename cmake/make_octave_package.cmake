@@ -1,7 +1,7 @@
 # cmake -P script: makes the Octave package OUTPUT_DIR/mslabel-VERSION.tar.gz in Octave's
 # package format: DESCRIPTION, COPYING, INDEX, NEWS; inst/ with the help files of matlab/
 # and every function of driver/ (when it exists), and the project's Octave tests in
-# inst/tests; src/ with the routines' sources (ROUTINES, a ,-list), the host headers and a
+# inst/tests; src/ with the routines' sources (ROUTINES, a ,-list), the host headers, the kernels and a
 # Makefile that builds them with $(MKOCTFILE) --mex. Run by the target "octave_package";
 # the tests run it too.
 foreach(var SOURCE_DIR OUTPUT_DIR VERSION ROUTINES)
@@ -39,6 +39,7 @@ foreach(routine IN LISTS ROUTINES)
 endforeach()
 file(GLOB headers ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/host/*.h ${SOURCE_DIR}/host/*.map)
 file(COPY ${headers} DESTINATION ${stage}/src)
+file(COPY ${SOURCE_DIR}/src/kernels DESTINATION ${stage}/src)
 string(REPLACE ";" " " MSLABEL_ROUTINES "${ROUTINES}")
 configure_file(${SOURCE_DIR}/packaging/octave/Makefile.in ${stage}/src/Makefile @ONLY)
 

@@ -1,19 +1,18 @@
-// What every mslabel routine shares: the host's declarations, the views through which a
-// routine reads its arguments and writes its result, the argument tests, and the call
-// protocol. Each routine's source includes this header and nothing else of the project's
-// host layer.
+// What every mslabel routine shares on the host's side: the host's declarations, the views
+// of host arrays (the view types themselves and the host-free helpers are in
+// src/kernels/views.h, included here), the results created through the host, the argument
+// tests, and the call protocol. Each routine's source src/NAME.cpp includes this header and
+// its kernel's, and nothing else of the project's host layer.
+//
+// Error identifiers: every error a routine raises has an identifier NAME:line_NN or
+// NAME:mnemonic. The numbers of the line_NN identifiers are not source positions: they are
+// a fixed interface, documented in the README, that callers match on, and they never change
+// when the code moves.
 //
 // The header builds against three hosts: the stand-in host (host/mx_api.h), and GNU Octave
 // or MATLAB through their own mex.h (the build defines MSLABEL_REAL_HOST for those).
 #ifndef MSLABEL_HOST_H
 #define MSLABEL_HOST_H
-
-// No multiply and add fused into one operation, on every compiler: the builds pass
-// -ffp-contract=off to GCC and Clang; MSVC (not clang-cl) takes it from this pragma, which
-// holds for the rest of the translation unit.
-#if defined(_MSC_VER) && !defined(__clang__)
-#pragma fp_contract(off)
-#endif
 
 #if defined(MSLABEL_REAL_HOST)
 #include "mex.h"
@@ -21,58 +20,22 @@
 #include "mx_api.h"
 #endif
 
-#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <type_traits>
-#include <vector>
+
+#include "kernels/views.h"
 
 namespace mslabel {
 
-// Sizes, counts and index arithmetic are unsigned 64-bit.
-using Size = std::uint64_t;
+// The host's index type read as mslabel::Index (kernels/views.h). MATLAB's mwIndex is
+// unsigned and Octave's is signed; an array of either may be read and written through an
+// unsigned integer of its size, so the views convert once here and the kernels never see
+// the difference.
+static_assert(sizeof(mwIndex) == sizeof(Index) && sizeof(mwSize) == 8,
+              "mslabel needs a host with 64-bit sizes and indices");
 
-// The host's index type as an unsigned 64-bit integer. MATLAB's mwIndex is unsigned and
-// Octave's is signed; an array of either may be read and written through its unsigned
-// counterpart, so the views convert once here and the routines never see the difference.
-using Index = std::make_unsigned_t<mwIndex>;
-static_assert(sizeof(Index) == 8, "mslabel needs a host with 64-bit sizes and indices");
-
-// --- Views -------------------------------------------------------------------------------
-
-// A full real double matrix, column-major: element (r, c) at data[r + c * rows].
-struct DenseView {
-    Size rows;
-    Size cols;
-    const double* data;
-};
-
-// A real sparse double matrix in compressed-sparse-column form. The entries of column j
-// occupy positions colStarts[j] up to, not including, colStarts[j + 1].
-struct CscView {
-    Size rows;
-    Size cols;
-    const Index* colStarts;
-    const Index* rowIndices;
-    const double* values;
-};
-
-// A sparse result under construction: the same layout, writable, with room for
-// `capacity` entries.
-struct CscResult {
-    Size rows;
-    Size cols;
-    Size capacity;
-    Index* colStarts;
-    Index* rowIndices;
-    double* values;
-};
-
-// One label per node, counted from 1, in storage order whatever the array's shape.
-struct LabelVector {
-    Size count;
-    double* labels;
-};
+// --- Views of host arrays ------------------------------------------------------------------
 
 inline DenseView dense_view(const mxArray* a) {
     return {static_cast<Size>(mxGetM(a)), static_cast<Size>(mxGetN(a)), mxGetPr(a)};
@@ -144,47 +107,11 @@ inline bool is_readable_as_double(const mxArray* a) {
 }
 
 // Raises a host error under `identifier` with a message that formats nothing. The host's
-// error call never returns.
-inline void raise_error(const char* identifier, const char* message) {
+// error call never returns (the hosts declare it without [[noreturn]]; the call after it
+// makes that known to the compiler).
+[[noreturn]] inline void raise_error(const char* identifier, const char* message) {
     mexErrMsgIdAndTxt(identifier, "%s", message);
-}
-
-// --- Conversions -------------------------------------------------------------------------
-
-constexpr double kTwoTo64 = 18446744073709551616.0;
-
-// Truncates a double toward zero into an unsigned 64-bit integer when the result is
-// representable: x above -1 and below 2^64. Returns false otherwise (NaN included), so that
-// no out-of-range double is ever converted.
-inline bool truncate_to_size(double x, Size& out) {
-    if (!(x > -1.0 && x < kTwoTo64)) return false;
-    out = x > 0.0 ? static_cast<Size>(x) : 0;
-    return true;
-}
-
-// --- Scratch memory ----------------------------------------------------------------------
-
-// A zero-filled buffer of `count` elements. A count the library cannot hold is reported as
-// an allocation failure: std::bad_alloc is the only exception a routine lets through to the
-// host, which reports it (Octave as its out-of-memory error, MATLAB as an unexpected
-// standard exception from the MEX file).
-template <typename T>
-std::vector<T> scratch_buffer(Size count) {
-    if (count > std::vector<T>().max_size()) throw std::bad_alloc();
-    return std::vector<T>(static_cast<typename std::vector<T>::size_type>(count));
-}
-
-// --- Prefetching -------------------------------------------------------------------------
-
-// Asks the processor to bring the cache line holding `address` in ahead of its use (a hint
-// only: it reads nothing and never faults). For the scattered reads that the hardware
-// prefetcher cannot foresee. Compilers without the builtin get no hint.
-inline void prefetch(const void* address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
+    std::abort();  // not reached: the host's error call unwinds or jumps back to the host
 }
 
 // --- Call protocol -------------------------------------------------------------------------

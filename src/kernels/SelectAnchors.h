@@ -1,24 +1,22 @@
-// SelectAnchors(nC, ord, beta): greedy choice of the anchors (coarse nodes) of a weighted
-// graph in one pass over a visiting order.
+// The kernel of SelectAnchors(nC, ord, beta): greedy choice of the anchors (coarse nodes)
+// of a weighted graph in one pass over a visiting order, over the views of kernels/views.h
+// (no host).
 //
-//   nC    N-by-N real sparse double: entry (r, p) is the weight that taking node p adds to
-//         the sum of node r. Any sign, not necessarily symmetric; the diagonal counts.
-//   ord   N real full doubles (any shape): the nodes to visit, 1 to N, in storage order. A
-//         fractional element names its whole part; elements may repeat.
-//   beta  one value read as a double, above 0 and below 1: the largest sum a node may carry
-//         and still be taken.
+//   weights  N-by-N: entry (r, p) is the weight that taking node p adds to the sum of
+//            node r. Any sign, not necessarily symmetric; the diagonal counts.
+//   order    N doubles: the nodes to visit, 1 to N, in storage order; a fractional element
+//            names its whole part; elements may repeat. names_only_nodes(order, N) tests them.
+//   beta     the largest sum a node may carry and still be taken.
 //
-// Returns a 1-by-N logical row: true for every node taken at least once.
-#include "mslabel_host.h"
+// select_anchors(weights, order, beta, coupling, anchors) with coupling holding N zeros and
+// anchors N false marks; anchors[p] ends true for every node p taken at least once.
+#ifndef MSLABEL_KERNELS_SELECTANCHORS_H
+#define MSLABEL_KERNELS_SELECTANCHORS_H
 
+#include "views.h"
+
+namespace mslabel::SelectAnchors {
 namespace {
-
-using mslabel::CscView;
-using mslabel::Size;
-
-enum Input { IN_NC, IN_ORD, IN_BETA, IN_COUNT };
-
-constexpr mslabel::Protocol kProtocol{IN_COUNT, "SelectAnchors:line_63", "SelectAnchors:line_67"};
 
 // Whether every element of ord names a node from 1 to N. The test is made on the doubles
 // themselves, so that no out-of-range value is ever converted; NaN fails it. N + 1 is exact
@@ -51,9 +49,10 @@ constexpr Size kTargetsAhead = 8;
 // it); taking it marks it and adds column p of nC, in stored order, to the sums of its rows.
 // A node named again is tested afresh, and each taking adds its column again; a refusal
 // changes nothing, so an earlier mark stays. `coupling` holds N zeros on entry; `anchors`
-// holds N false marks. Every element of `order` names a node (names_only_nodes).
+// holds N false marks (bool, or the host's logical type). Every element of `order` names a node (names_only_nodes).
+template <typename Mark>
 void select_anchors(const CscView& weights, const double* order, double beta, double* coupling,
-                    mxLogical* anchors) {
+                    Mark* anchors) {
     const Size nodeCount = weights.cols;
     const mslabel::Index* const colStarts = weights.colStarts;
     const mslabel::Index* const rowIndices = weights.rowIndices;
@@ -91,44 +90,6 @@ void select_anchors(const CscView& weights, const double* order, double beta, do
 }
 
 }  // namespace
+}  // namespace mslabel::SelectAnchors
 
-extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (!mslabel::begin_call(kProtocol, nlhs, nrhs)) return;
-
-    const mxArray* nC = prhs[IN_NC];
-    const mxArray* ord = prhs[IN_ORD];
-    const mxArray* beta = prhs[IN_BETA];
-    // A sparse logical nC is refused: its values are not doubles.
-    if (!mslabel::is_real_sparse_double(nC) || mxGetNumberOfDimensions(nC) != 2) {
-        mslabel::raise_error("SelectAnchors:line_71", "nC must be a sparse double matrix");
-    }
-    const Size nodeCount = mxGetM(nC);
-    if (mxGetN(nC) != nodeCount) {
-        mslabel::raise_error("SelectAnchors:line_76", "nC must be a square matrix");
-    }
-    // N is 64-bit: formatted as unsigned long long, which prints every N in full.
-    if (!mslabel::is_real_full_double(ord) || mxGetNumberOfElements(ord) != nodeCount) {
-        mexErrMsgIdAndTxt("SelectAnchors:line_80", "ord must be a double vector with %llu elements",
-                          static_cast<unsigned long long>(nodeCount));
-    }
-    // Only the element count and readability are tested: beta may be of any numeric, logical
-    // or char class. A cell, struct or function handle is refused before the host is asked
-    // to read it, since the host's own reading of one fails without an identifier.
-    if (mxGetNumberOfElements(beta) != 1 || !mslabel::is_readable_as_double(beta)) {
-        mslabel::raise_error("SelectAnchors:line_83", "beta must be a scalar");
-    }
-    const double threshold = mxGetScalar(beta);
-    // 0, -0, 1 and the infinities are refused; NaN passes, and then no node is taken.
-    if (threshold <= 0.0 || threshold >= 1.0) {
-        mslabel::raise_error("SelectAnchors:line_87", "beta must be in the range (0,1)");
-    }
-    if (!names_only_nodes(mslabel::doubles(ord), nodeCount)) {
-        mexErrMsgIdAndTxt("SelectAnchors:ordRange", "ord must hold node numbers from 1 to %llu",
-                          static_cast<unsigned long long>(nodeCount));
-    }
-
-    std::vector<double> coupling = mslabel::scratch_buffer<double>(nodeCount);
-    mxLogical* const anchors = mslabel::create_logical_row(plhs[0], nodeCount);
-    select_anchors(mslabel::csc_view(nC), mslabel::doubles(ord), threshold, coupling.data(),
-                   anchors);
-}
+#endif

@@ -1,24 +1,19 @@
-// uniform_label_sweep(U, W, l): one in-place sweep of iterated conditional modes under a
-// Potts pair cost.
+// The kernel of uniform_label_sweep(U, W, l): one in-place sweep of iterated conditional
+// modes under a Potts pair cost, over the views of kernels/views.h (no host).
 //
-//   U  N-by-L full real double: row i holds node i's unary costs, one column per label.
-//   W  N-by-N real sparse double: entry (k, i), k != i, couples neighbour k to node i.
-//   l  N real doubles (any shape): the labels before the sweep, counted from 1.
+//   unary    N-by-L: row i holds node i's unary costs, one column per label.
+//   weights  N-by-N: entry (k, i), k != i, couples neighbour k to node i.
+//   labels   N labels, counted from 1: read before the sweep, written during it.
 //
-// Returns an N-by-1 double column: the labels after the sweep.
+// sweep(unary, weights, labels) with N = weights.cols = weights.rows = unary.rows >= 1.
+#ifndef MSLABEL_KERNELS_UNIFORM_LABEL_SWEEP_H
+#define MSLABEL_KERNELS_UNIFORM_LABEL_SWEEP_H
+
 #include "label_sweep.h"
-#include "mslabel_host.h"
+#include "views.h"
 
+namespace mslabel::uniform_label_sweep {
 namespace {
-
-using mslabel::CscView;
-using mslabel::DenseView;
-using mslabel::Size;
-
-enum Input { IN_U, IN_W, IN_L, IN_COUNT };
-
-constexpr mslabel::Protocol kProtocol{IN_COUNT, "uniform_label_sweep:line_74",
-                                      "uniform_label_sweep:line_78"};
 
 // How many nodes ahead U's row is asked for. Row i's L costs lie N doubles apart, one in
 // each of L columns; fetched one node at a time they make L separate streams of scattered
@@ -88,31 +83,6 @@ void sweep(const DenseView& unary, const CscView& weights, double* labels) {
 }
 
 }  // namespace
+}  // namespace mslabel::uniform_label_sweep
 
-extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (!mslabel::begin_call(kProtocol, nlhs, nrhs)) return;
-
-    const mxArray* U = prhs[IN_U];
-    const mxArray* W = prhs[IN_W];
-    const mxArray* l = prhs[IN_L];
-    if (!mslabel::is_real_full_double_matrix(U)) {
-        mslabel::raise_error("uniform_label_sweep:line_83", "U must be real full double matrix");
-    }
-    // A sparse W of another class than double is refused: its values are not doubles.
-    if (!mslabel::is_real_sparse_double(W)) {
-        mslabel::raise_error("uniform_label_sweep:line_86", "W must be real sparse matrix");
-    }
-    if (!mslabel::is_real_full_double(l)) {
-        mslabel::raise_error("uniform_label_sweep:line_89", "l must be real full double vector");
-    }
-
-    const Size nodeCount = mxGetN(W);
-    if (mxGetM(W) != nodeCount || mxGetNumberOfElements(l) != nodeCount ||
-        mxGetM(U) != nodeCount) {
-        mslabel::raise_error("uniform_label_sweep:line_99", "matrix - vector dimensions mismatch");
-    }
-
-    const mslabel::LabelVector result = mslabel::create_label_column(plhs[0], l, nodeCount);
-    if (nodeCount == 0) return;
-    sweep(mslabel::dense_view(U), mslabel::csc_view(W), result.labels);
-}
+#endif

@@ -1,0 +1,109 @@
+// What the kernels share, with no host in sight: sizes, the views through which a kernel
+// reads its inputs and writes its result (raw arrays with their sizes), and the small
+// helpers every kernel may use. This header includes no host header, so that the kernels
+// build and are tested without any host library; host/mslabel_host.h builds the views from
+// host arrays.
+#ifndef MSLABEL_KERNELS_VIEWS_H
+#define MSLABEL_KERNELS_VIEWS_H
+
+// No multiply and add fused into one operation, on every compiler: the builds pass
+// -ffp-contract=off to GCC and Clang; MSVC (not clang-cl) takes it from this pragma, which
+// holds for the rest of the translation unit.
+#if defined(_MSC_VER) && !defined(__clang__)
+#pragma fp_contract(off)
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace mslabel {
+
+// Sizes, counts and index arithmetic are unsigned 64-bit.
+using Size = std::uint64_t;
+
+// A sparse matrix's row indices and column starts, as unsigned 64-bit integers. MATLAB's
+// mwIndex is std::size_t, and Octave's a signed 64-bit integer that may be read through its
+// unsigned counterpart; host/mslabel_host.h checks that the host's index has this size.
+using Index = std::size_t;
+static_assert(sizeof(Index) == 8, "mslabel needs 64-bit sizes and indices");
+
+// --- Views -------------------------------------------------------------------------------
+
+// A full real double matrix, column-major: element (r, c) at data[r + c * rows].
+struct DenseView {
+    Size rows;
+    Size cols;
+    const double* data;
+};
+
+// A real sparse double matrix in compressed-sparse-column form. The entries of column j
+// occupy positions colStarts[j] up to, not including, colStarts[j + 1].
+struct CscView {
+    Size rows;
+    Size cols;
+    const Index* colStarts;
+    const Index* rowIndices;
+    const double* values;
+};
+
+// A sparse result under construction: the same layout, writable, with room for
+// `capacity` entries.
+struct CscResult {
+    Size rows;
+    Size cols;
+    Size capacity;
+    Index* colStarts;
+    Index* rowIndices;
+    double* values;
+};
+
+// One label per node, counted from 1, in storage order whatever the array's shape.
+struct LabelVector {
+    Size count;
+    double* labels;
+};
+
+// --- Conversions -------------------------------------------------------------------------
+
+constexpr double kTwoTo64 = 18446744073709551616.0;
+
+// Truncates a double toward zero into an unsigned 64-bit integer when the result is
+// representable: x above -1 and below 2^64. Returns false otherwise (NaN included), so that
+// no out-of-range double is ever converted.
+inline bool truncate_to_size(double x, Size& out) {
+    if (!(x > -1.0 && x < kTwoTo64)) return false;
+    out = x > 0.0 ? static_cast<Size>(x) : 0;
+    return true;
+}
+
+// --- Scratch memory ----------------------------------------------------------------------
+
+// A zero-filled buffer of `count` elements. A count the library cannot hold is reported as
+// an allocation failure: std::bad_alloc is the only exception a routine lets through to the
+// host, which reports it (Octave as its out-of-memory error, MATLAB as an unexpected
+// standard exception from the MEX file).
+template <typename T>
+std::vector<T> scratch_buffer(Size count) {
+    if (count > std::vector<T>().max_size()) throw std::bad_alloc();
+    return std::vector<T>(static_cast<typename std::vector<T>::size_type>(count));
+}
+
+// --- Prefetching -------------------------------------------------------------------------
+
+// Asks the processor to bring the cache line holding `address` in ahead of its use (a hint
+// only: it reads nothing and never faults). For the scattered reads that the hardware
+// prefetcher cannot foresee. Compilers without the builtin get no hint.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+}  // namespace mslabel
+
+#endif
