@@ -1,6 +1,6 @@
 // Fuzz target: SelectAnchors(nC, ord, beta) called through the stand-in host's loader with
 // nearly valid arguments, every outcome held to the host's rules, and every result compared
-// with a plain greedy pass written here.
+// with the reference (tests/reference).
 #include <cmath>
 
 #include "fuzz_outcome.h"
@@ -10,25 +10,6 @@ namespace {
 using namespace fuzz;
 
 const Routine kRoutine{"SelectAnchors", 3, "SelectAnchors:line_63", "SelectAnchors:line_67"};
-
-// The greedy pass, read straight from the arguments: each node that ord names, in storage
-// order, is taken when beta >= its sum, and taking it adds its column of nC to the sums.
-std::vector<bool> reference_anchors(const mxArray* nC, const mxArray* ord, double beta) {
-    const std::size_t n = mxGetN(nC);
-    const mwIndex* jc = mxGetJc(nC);
-    const mwIndex* ir = mxGetIr(nC);
-    const double* w = mxGetPr(nC);
-    const double* order = mxGetPr(ord);
-    std::vector<double> sums(n, 0.0);
-    std::vector<bool> taken(n, false);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto p = static_cast<std::size_t>(order[i]) - 1;
-        if (!(beta >= sums[p])) continue;
-        taken[p] = true;
-        for (mwIndex e = jc[p]; e < jc[p + 1]; ++e) sums[ir[e]] = sums[ir[e]] + w[e];
-    }
-    return taken;
-}
 
 }  // namespace
 
@@ -69,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("SelectAnchors: the result is not a 1-by-%zu logical row", nodes);
     }
     const std::vector<bool> taken =
-        reference_anchors(nC, call.args[1].get(), mxGetScalar(call.args[2].get()));
+        reference::select_anchors(csc_of(nC), mxGetPr(call.args[1].get()), mxGetScalar(call.args[2].get()));
     const mxLogical* marks = mxGetLogicals(result);
     for (std::size_t p = 0; p < nodes; ++p) {
         const auto byte = reinterpret_cast<const unsigned char*>(marks)[p];
         if (byte > 1) fail("SelectAnchors: node %zu holds the logical byte %u", p + 1, byte);
         if (static_cast<bool>(marks[p]) != taken[p]) {
-            fail("SelectAnchors: node %zu is %s, the plain pass says %s", p + 1,
+            fail("SelectAnchors: node %zu is %s, the reference says %s", p + 1,
                  marks[p] ? "taken" : "not taken", taken[p] ? "taken" : "not taken");
         }
     }

@@ -12,65 +12,11 @@ using namespace fuzz;
 
 const Routine kRoutine{"ThinColumns", 2, "ThinColumns:line_80", "ThinColumns:line_84"};
 
-// The count k that maxD names: truncated toward zero, 0 from -1 down, every entry from 2^64
-// up (maxD is not NaN here: NaN is refused).
-std::uint64_t count_of(double maxD) {
-    if (maxD >= kTwoTo64) return ~std::uint64_t{0};
-    if (!(maxD > 0.0)) return 0;
-    return static_cast<std::uint64_t>(maxD);
-}
-
-// The rows that the heap selection keeps of a column of n > k >= 1 entries (rows and values
-// in stored order): the first k entries form a heap on the negated values whose top holds
-// the least value kept; each later entry enters only when its negated value is strictly
-// less than the top's, the top going out. The sift carries the hole down to a leaf, into
-// the right child unless that is strictly less than the left, and then moves the new entry
-// up while its parent is less than it.
-std::vector<mwIndex> heap_kept_rows(const mwIndex* rows, const double* values, std::size_t n,
-                                    std::size_t k) {
-    struct Pair {
-        mwIndex row;
-        double key;
-    };
-    std::vector<Pair> h(n);
-    for (std::size_t i = 0; i < n; ++i) h[i] = {rows[i], -values[i]};
-    auto sift = [&h](std::size_t hole, std::size_t len, Pair x) {
-        const std::size_t top = hole;
-        std::size_t c = 2 * hole + 2;
-        for (; c < len; c = 2 * c + 2) {
-            if (h[c].key < h[c - 1].key) --c;
-            h[hole] = h[c];
-            hole = c;
-        }
-        if (c == len) {
-            h[hole] = h[c - 1];
-            hole = c - 1;
-        }
-        while (hole > top && h[(hole - 1) / 2].key < x.key) {
-            h[hole] = h[(hole - 1) / 2];
-            hole = (hole - 1) / 2;
-        }
-        h[hole] = x;
-    };
-    for (std::size_t top = k >= 2 ? (k - 2) / 2 + 1 : 0; top-- > 0;) sift(top, k, h[top]);
-    for (std::size_t i = k; i < n; ++i) {
-        if (h[i].key < h[0].key) {
-            const Pair x = h[i];
-            h[i] = h[0];
-            sift(0, k, x);
-        }
-    }
-    std::vector<mwIndex> kept(k);
-    for (std::size_t i = 0; i < k; ++i) kept[i] = h[i].row;
-    std::sort(kept.begin(), kept.end());
-    return kept;
-}
-
 // The result Q of P thinned to k entries a column: of P's size, valid column starts within
 // the room, rows below M, min(n, k) entries in every column of n. A column of at most k
 // entries is P's, as stored; a thinned one lists rows ascending, each entry P's own, bit
-// for bit, none dropped greater than one kept (when the column holds no NaN), and the rows
-// kept those that the heap selection keeps.
+// for bit, none dropped greater than one kept (when the column holds no NaN), and the
+// entries those of the reference (tests/reference).
 void check_thinned(const mxArray* P, std::uint64_t k, const mxArray* Q) {
     if (!mxIsSparse(Q) || mxGetClassID(Q) != mxDOUBLE_CLASS || mxIsComplex(Q) ||
         mxGetNumberOfDimensions(Q) != 2) {
@@ -123,10 +69,11 @@ void check_thinned(const mxArray* P, std::uint64_t k, const mxArray* Q) {
             leastKept = std::min(leastKept, value);
         }
         if (stored <= k) continue;
-        const std::vector<mwIndex> expectedRows =
-            heap_kept_rows(pi + pj[j], pv + pj[j], stored, static_cast<std::size_t>(k));
-        if (!std::equal(expectedRows.begin(), expectedRows.end(), qi + qj[j])) {
-            fail("ThinColumns: column %zu keeps other rows than the heap selection", j);
+        const std::vector<reference::Entry> expected = reference::thin_column(pi + pj[j], pv + pj[j], stored, k);
+        for (std::uint64_t e = 0; e < kept; ++e) {
+            if (qi[qj[j] + e] != expected[e].row) {
+                fail("ThinColumns: column %zu keeps other rows than the reference", j);
+            }
         }
         if (hasNaN) continue;
         for (std::uint64_t q = 0; q < stored; ++q) {
@@ -156,6 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Expectation expected = std::isnan(maxD) ? expect_error("ThinColumns:maxDNaN") : expect_success();
     const mxArray* result = check_outcome(kRoutine, call, r, expected);
     if (!result) return 0;
-    check_thinned(call.args[0].get(), count_of(mxGetScalar(call.args[1].get())), result);
+    check_thinned(call.args[0].get(), reference::count_of(mxGetScalar(call.args[1].get())), result);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "mslabel_reference.h"
 
 namespace fuzz {
 
@@ -120,26 +121,13 @@ inline void check_real_full_double(const char* name, const mxArray* a, mwSize ro
 
 inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The two steps both plain sweeps share. A neighbour's label x names cost index x - 1 when it
-// lies in [1, L + 1) (a fraction names its whole part); below 1, NaN, or L + 1 and more names
-// none.
-inline bool plain_label_index(double x, std::size_t labelCount, std::size_t& index) {
-    if (!(x >= 1.0) || !(x < static_cast<double>(labelCount) + 1.0)) return false;
-    index = static_cast<std::size_t>(x) - 1;
-    return true;
-}
-
-// The label, from 1, of the first cost that no later one is strictly below (1 when L = 0).
-inline double plain_least_cost_label(const std::vector<double>& cost) {
-    std::size_t best = 0;
-    for (std::size_t a = 1; a < cost.size(); ++a) {
-        if (cost[best] > cost[a]) best = a;
-    }
-    return static_cast<double>(best + 1);
+// A sparse argument as the reference reads it.
+inline reference::Csc csc_of(const mxArray* a) {
+    return {mxGetM(a), mxGetN(a), mxGetJc(a), mxGetIr(a), mxGetPr(a)};
 }
 
 // The labels of a sweep's result, an N-by-1 real double column: whole numbers from 1 to
-// max(L, 1), equal bit for bit to those of the plain sweep.
+// max(L, 1), equal bit for bit to those of the reference.
 inline void check_labels(const char* name, const mxArray* result,
                          const std::vector<double>& expected, std::size_t labelCount) {
     check_real_full_double(name, result, expected.size(), 1);
@@ -152,7 +140,7 @@ inline void check_labels(const char* name, const mxArray* result,
                  x, top);
         }
         if (!same_bits(x, expected[i])) {
-            fail("%s: node %zu got label %.17g, the plain sweep gives %.17g", name, i + 1, x,
+            fail("%s: node %zu got label %.17g, the reference gives %.17g", name, i + 1, x,
                  expected[i]);
         }
     }

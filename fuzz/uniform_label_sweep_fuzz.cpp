@@ -1,6 +1,6 @@
 // Fuzz target: uniform_label_sweep(U, W, l) called through the stand-in host's loader with
 // nearly valid arguments, every outcome held to the host's rules, and every result compared
-// bit for bit with a plain sweep written here.
+// bit for bit with the reference (tests/reference).
 #include "fuzz_outcome.h"
 
 namespace {
@@ -9,29 +9,6 @@ using namespace fuzz;
 
 const Routine kRoutine{"uniform_label_sweep", 3, "uniform_label_sweep:line_74",
                        "uniform_label_sweep:line_78"};
-
-// One in-place sweep, read straight from the arguments: node i takes the lowest label of
-// least U(i, a) less the weights W(k, i), k != i, of the neighbours holding label a. A
-// neighbour label below 1, NaN, or of L + 1 and more counts for nothing; L = 0 gives 1.
-std::vector<double> reference_sweep(const mxArray* U, const mxArray* W, const mxArray* l) {
-    const std::size_t n = mxGetN(W), labels = mxGetN(U);
-    const double* u = mxGetPr(U);
-    const mwIndex* jc = mxGetJc(W);
-    const mwIndex* ir = mxGetIr(W);
-    const double* w = mxGetPr(W);
-    std::vector<double> result(mxGetPr(l), mxGetPr(l) + n);
-    std::vector<double> cost(labels);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t a = 0; a < labels; ++a) cost[a] = u[i + a * n];
-        for (mwIndex p = jc[i]; p < jc[i + 1]; ++p) {
-            std::size_t b = 0;
-            if (ir[p] == i || !plain_label_index(result[ir[p]], labels, b)) continue;
-            cost[b] = cost[b] - w[p];
-        }
-        result[i] = plain_least_cost_label(cost);
-    }
-    return result;
-}
 
 }  // namespace
 
@@ -55,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const mxArray* U = call.args[0].get();
     const mxArray* W = call.args[1].get();
-    check_labels(kRoutine.name, result, reference_sweep(U, W, call.args[2].get()), mxGetN(U));
+    const std::vector<double> expected = reference::uniform_label_sweep(
+        mxGetN(W), mxGetN(U), mxGetPr(U), csc_of(W), mxGetPr(call.args[2].get()));
+    check_labels(kRoutine.name, result, expected, mxGetN(U));
     return 0;
 }

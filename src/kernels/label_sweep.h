@@ -8,7 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "mslabel_host.h"
+#include "views.h"
 
 namespace mslabel {
 

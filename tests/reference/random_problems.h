@@ -1,0 +1,180 @@
+// Random problems for comparing the routines with the reference (mslabel_reference.h), host
+// free: the draws of costs, weights and labels, and random sparse matrices as plain arrays.
+// Labels in and out of range, NaN and infinite costs and weights, ties, stored zeros (-0.0
+// too), unsorted rows, columns shorter and longer than a count.
+#ifndef MSLABEL_TESTS_RANDOM_PROBLEMS_H
+#define MSLABEL_TESTS_RANDOM_PROBLEMS_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mslabel_reference.h"
+
+namespace random_problems {
+
+using Size = std::uint64_t;
+using Index = reference::Index;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct Draw {
+    std::mt19937_64 engine;
+    // When set, value() gives only distinct-looking values uniform in [-2, 2): no NaN, and
+    // ties only by chance, as in most real data.
+    bool plainValues = false;
+    explicit Draw(std::uint64_t seed) : engine(seed) {}
+    Size below(Size n) { return n == 0 ? 0 : engine() % n; }
+    double unit() { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
+    bool chance(double p) { return unit() < p; }
+    // Costs and weights: mostly ordinary, often tied, sometimes zero, -0.0, infinite or NaN.
+    double value() {
+        if (plainValues) return 4.0 * unit() - 2.0;
+        switch (below(12)) {
+            case 0: return 0.0;
+            case 1: return -0.0;
+            case 2: return kNaN;
+            case 3: return chance(0.5) ? kInf : -kInf;
+            case 4:
+            case 5: return static_cast<double>(below(3));  // ties
+            default: return 4.0 * unit() - 2.0;
+        }
+    }
+    // A neighbour's label among L: mostly valid, sometimes fractional or naming no label.
+    double label(Size labelCount) {
+        const double L = static_cast<double>(labelCount);
+        switch (below(14)) {
+            case 0: return 0.0;
+            case 1: return -1.0 - static_cast<double>(below(3));
+            case 2: return kNaN;
+            case 3: return L + 1.0;
+            case 4: return L + 0.5;
+            case 5: return chance(0.5) ? kInf : 1e300;
+            case 6: return 1.0 + static_cast<double>(below(labelCount)) + 0.9 * unit();
+            default: return 1.0 + static_cast<double>(below(labelCount));
+        }
+    }
+};
+
+// A sparse matrix held in plain arrays.
+struct SparseArrays {
+    Size rows = 0;
+    Size cols = 0;
+    std::vector<Index> colStarts{0};
+    std::vector<Index> rowIndices;
+    std::vector<double> values;
+    reference::Csc csc() const {
+        return {rows, cols, colStarts.data(), rowIndices.data(), values.data()};
+    }
+};
+
+// A rows-by-cols sparse matrix of random columns of up to maxPerColumn entries: distinct
+// rows in random order (or ascending), values from `value`.
+inline SparseArrays random_sparse(Draw& d, Size rows, Size cols, Size maxPerColumn,
+                                  bool sortedRows) {
+    SparseArrays s;
+    s.rows = rows;
+    s.cols = cols;
+    std::vector<Index> all(rows);
+    for (Size r = 0; r < rows; ++r) all[r] = r;
+    for (Size j = 0; j < cols; ++j) {
+        const Size n = std::min<Size>(rows, d.below(maxPerColumn + 1));
+        std::shuffle(all.begin(), all.end(), d.engine);
+        std::vector<Index> column(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+        if (sortedRows) std::sort(column.begin(), column.end());
+        for (Index r : column) s.rowIndices.push_back(r), s.values.push_back(d.value());
+        s.colStarts.push_back(s.rowIndices.size());
+    }
+    return s;
+}
+
+// A problem size: mostly small, one in eight medium (long enough for every look-ahead).
+inline Size problem_size(Draw& d, Size small, Size medium) {
+    return d.chance(0.125) ? medium / 2 + d.below(medium / 2) : d.below(small + 1);
+}
+
+constexpr int kProblems = 300;
+
+// The maxD values the ThinColumns problems draw from.
+constexpr double kMaxDs[] = {0, 0.5, 1, 2, 2.7, 3, 5, 8, 13, 40, 1e20, kInf};
+
+// The case a failure is reported with: the routine, and the seed that rebuilds it.
+inline std::string problem(const char* routine, int seed) {
+    return std::string(routine) + " problem " + std::to_string(seed);
+}
+
+// The problems, each built from its seed; the comparisons of the stand-in modules and of
+// the kernels draw the same ones.
+struct UniformSweepProblem {
+    Size n, labelCount;
+    std::vector<double> u, l;
+    bool labelsAsRow;
+    SparseArrays w;
+    explicit UniformSweepProblem(int seed) {
+        Draw d(static_cast<std::uint64_t>(seed));
+        n = problem_size(d, 12, 3000);
+        labelCount = d.below(10);
+        u.resize(n * labelCount);
+        l.resize(n);
+        for (double& x : u) x = d.value();
+        for (double& x : l) x = d.label(labelCount);
+        labelsAsRow = !d.chance(0.5);
+        w = random_sparse(d, n, n, 6, d.chance(0.5));
+    }
+};
+
+struct MatrixSweepProblem {
+    Size n, labelCount;
+    std::vector<double> u, v, l;
+    SparseArrays w;
+    explicit MatrixSweepProblem(int seed) {
+        Draw d(1000 + static_cast<std::uint64_t>(seed));
+        n = problem_size(d, 12, 3000);
+        labelCount = d.below(19);
+        u.resize(n * labelCount);
+        v.resize(labelCount * labelCount);
+        l.resize(n);
+        for (double& x : u) x = d.value();
+        for (double& x : v) x = d.value();
+        for (double& x : l) x = d.label(labelCount);
+        w = random_sparse(d, n, n, 6, d.chance(0.5));
+    }
+};
+
+struct AnchorProblem {
+    Size n;
+    SparseArrays nC;
+    std::vector<double> order;
+    double beta;
+    explicit AnchorProblem(int seed) {
+        Draw d(2000 + static_cast<std::uint64_t>(seed));
+        n = problem_size(d, 15, 3000);
+        nC = random_sparse(d, n, n, 6, d.chance(0.5));
+        order.resize(n);
+        for (double& x : order) {
+            x = 1.0 + static_cast<double>(d.below(n)) + (d.chance(0.2) ? 0.7 : 0.0);
+        }
+        beta = d.chance(0.05) ? kNaN : 0.01 + 0.98 * d.unit();
+    }
+};
+
+struct ThinProblem {
+    SparseArrays p;
+    double maxD;
+    explicit ThinProblem(int seed) {
+        Draw d(3000 + static_cast<std::uint64_t>(seed));
+        d.plainValues = d.chance(0.5);
+        const Size rows = problem_size(d, 60, 400), cols = d.below(30);
+        p = random_sparse(d, rows, cols, d.chance(0.5) ? 12 : 70, d.chance(0.5));
+        maxD = kMaxDs[d.below(std::size(kMaxDs))];
+    }
+};
+
+}  // namespace random_problems
+
+#endif
