@@ -40,6 +40,9 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The routines: the project's one list (ROUTINES, one name a line).
+mapfile -t routines < <(grep -E '^[A-Za-z]' ROUTINES)
+
 build() {  # build DIR [cmake options...]
     local dir=$1
     shift
@@ -73,16 +76,21 @@ fuzz_all() {
     build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_FUZZ=ON -DMSLABEL_BUILD_TESTS=OFF \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo
     mkdir -p build-fuzz/findings
-    for name in uniform_label_sweep matrix_label_sweep ThinColumns SelectAnchors; do
+    # Every routine of the list that has a fuzz target (fuzz/NAME_fuzz.cpp).
+    local fuzzed=()
+    for name in "${routines[@]}"; do
+        [ -f "fuzz/${name}_fuzz.cpp" ] && fuzzed+=("$name")
+    done
+    for name in "${fuzzed[@]}"; do
         mkdir -p "build-fuzz/corpus/$name"
         build-fuzz/fuzz/${name}_fuzz "build-fuzz/corpus/$name" "fuzz/corpus/$name" \
             -max_total_time="$seconds" -max_len=512 -timeout=10 -print_final_stats=1 \
             -artifact_prefix="build-fuzz/findings/$name-" >"build-fuzz/$name.log" 2>&1 &
     done
-    for name in uniform_label_sweep matrix_label_sweep ThinColumns SelectAnchors; do
+    for name in "${fuzzed[@]}"; do
         wait -n || failed=1
     done
-    for name in uniform_label_sweep matrix_label_sweep ThinColumns SelectAnchors; do
+    for name in "${fuzzed[@]}"; do
         printf '%-20s %s executions, %s per second, coverage %s, features %s\n' "$name" \
             "$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/$name.log")" \
             "$(sed -n 's/^stat::average_exec_per_sec: *//p' "build-fuzz/$name.log")" \

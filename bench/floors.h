@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernels/SelectAnchors.h"
 #include "mx_api.h"
 
 namespace floors {
@@ -113,7 +114,10 @@ inline mxArray* select_anchors(const mxArray* nC, const mxArray* ord,
     const double* v = mxGetPr(nC);
     const double* order = mxGetPr(ord);
     double* sums = coupling.data();
-    constexpr Size kSums = 24, kEntries = 16, kTargets = 8;
+    // The routine's own look-ahead distances.
+    constexpr Size kSums = mslabel::SelectAnchors::kSumsAhead;
+    constexpr Size kEntries = mslabel::SelectAnchors::kEntriesAhead;
+    constexpr Size kTargets = mslabel::SelectAnchors::kTargetsAhead;
     double seen = 0.0;
     for (Size i = 0; i < n; ++i) {
         if (prefetch) {

@@ -41,6 +41,15 @@ file(GLOB headers ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/host/*.h ${SOURCE_DIR}/hos
 file(COPY ${headers} DESTINATION ${stage}/src)
 file(COPY ${SOURCE_DIR}/src/kernels DESTINATION ${stage}/src)
 string(REPLACE ";" " " MSLABEL_ROUTINES "${ROUTINES}")
+# The Makefile compiles with the project's flag set, as CMake does.
+set(MSLABEL_FLAGS_FILE ${SOURCE_DIR}/FLAGS)
+include(${CMAKE_CURRENT_LIST_DIR}/MslabelFlagSet.cmake)
+set(MSLABEL_GNU_FLAGS "")
+foreach(set IN ITEMS gnu.language gnu.exact gnu.runtime gnu.optimise)
+    mslabel_flags(${set} flags)
+    list(APPEND MSLABEL_GNU_FLAGS ${flags})
+endforeach()
+string(REPLACE ";" " " MSLABEL_GNU_FLAGS "${MSLABEL_GNU_FLAGS}")
 configure_file(${SOURCE_DIR}/packaging/octave/Makefile.in ${stage}/src/Makefile @ONLY)
 
 # Description, licence, index.

@@ -1,8 +1,9 @@
 function mslabel_build(outdir)
 %MSLABEL_BUILD Compile the mslabel routines with MATLAB's mex or Octave's mkoctfile.
-%   MSLABEL_BUILD compiles uniform_label_sweep, matrix_label_sweep, ThinColumns and
-%   SelectAnchors from the sources of this mslabel source tree into the folder of this
-%   script, beside their help files. Run it from MATLAB or from GNU Octave; then add that
+%   MSLABEL_BUILD compiles the routines listed in the source tree's ROUTINES file
+%   (uniform_label_sweep, matrix_label_sweep, ThinColumns, SelectAnchors, ...) from the
+%   sources of this mslabel source tree into the folder of this script, beside their help
+%   files. Run it from MATLAB or from GNU Octave; then add that
 %   folder to the path (ADDPATH) and call the routines.
 %
 %   MSLABEL_BUILD(OUTDIR) puts the compiled routines into OUTDIR instead (made if missing)
@@ -11,7 +12,8 @@ function mslabel_build(outdir)
 %
 %   MATLAB compiles with mex -R2017b (the separate-complex interface; -largeArrayDims in
 %   R2017b itself) and the compiler that "mex -setup C++" chose; Octave compiles with
-%   mkoctfile --mex. Both build as C++17 with no fused multiply-add (GCC, Clang:
+%   mkoctfile --mex. Both build with the flags of the source tree's FLAGS file, as CMake
+%   and the Octave package do: C++17, optimised, with no fused multiply-add (GCC, Clang:
 %   -ffp-contract=off; MSVC: /fp:precise and a pragma in the sources; clang-cl:
 %   /clang:-ffp-contract=off) and, with GCC or Clang, without the sized operator delete,
 %   which the C++ run-time bundled with older MATLAB releases lacks.
@@ -25,12 +27,13 @@ function mslabel_build(outdir)
   if nargin < 1 || isempty(outdir)
     outdir = here;
   end
-  if ~exist(fullfile(root, 'src'), 'dir') || ~exist(fullfile(root, 'host'), 'dir')
+  if ~exist(fullfile(root, 'src'), 'dir') || ~exist(fullfile(root, 'host'), 'dir') || ...
+      ~exist(fullfile(root, 'ROUTINES'), 'file') || ~exist(fullfile(root, 'FLAGS'), 'file')
     error('mslabel_build:noSources', ...
-          'mslabel_build: no sources in %s (src and host folders); run it from an mslabel source tree', ...
+          'mslabel_build: no sources in %s (src and host folders, ROUTINES, FLAGS); run it from an mslabel source tree', ...
           root);
   end
-  routines = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors'};
+  routines = listed_routines(root);
   version = strtrim(fileread(fullfile(root, 'VERSION')));
   is_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 
@@ -43,10 +46,10 @@ function mslabel_build(outdir)
   includes = {['-I' fullfile(root, 'host')], ['-I' fullfile(root, 'src')]};
 
   if is_octave
-    compile = octave_compiler(root, includes);
+    compile = octave_compiler(root, includes, @(name) flag_set(root, name));
     host = sprintf('Octave %s, %s', OCTAVE_VERSION, mkoctfile('-p', 'CXX'));
   else
-    [compile, host] = matlab_compiler(includes);
+    [compile, host] = matlab_compiler(includes, @(name) flag_set(root, name));
   end
   fprintf('mslabel %s: building with %s into %s\n', version, host, outdir);
 
@@ -63,7 +66,7 @@ function mslabel_build(outdir)
   end
 end
 
-function compile = octave_compiler(root, includes)
+function compile = octave_compiler(root, includes, flags_of)
   % mkoctfile passes only -I, -D, -W and -l flags on; the others go in through CXXFLAGS,
   % which it reads from the environment.
   if isempty(which('mkoctfile')) || ...
@@ -82,7 +85,8 @@ function compile = octave_compiler(root, includes)
           'mslabel_build: no C++ compiler found: mkoctfile''s compiler "%s" is not on the PATH; install one (Debian: g++) or set CXX', ...
           cxx);
   end
-  flags = '-std=c++17 -ffp-contract=off -fno-sized-deallocation -O2 -DNDEBUG';
+  flags = strjoin({flags_of('gnu.language'), flags_of('gnu.exact'), flags_of('gnu.runtime'), ...
+                   flags_of('gnu.optimise')}, ' ');
   link = {};
   if isunix() && ~ismac()
     % mexFunction is the one symbol a module exports.
@@ -107,7 +111,7 @@ function octave_compile(source, target, flags, options)
   end
 end
 
-function [compile, host] = matlab_compiler(includes)
+function [compile, host] = matlab_compiler(includes, flags_of)
   config = mex.getCompilerConfigurations('C++', 'Selected');
   if isempty(config)
     error('mslabel_build:noCompiler', ...
@@ -116,14 +120,18 @@ function [compile, host] = matlab_compiler(includes)
   host = sprintf('MATLAB %s, %s', version(), config(1).Name);
   maker = lower([config(1).Manufacturer ' ' config(1).ShortName ' ' config(1).Name]);
   if ~isempty(strfind(maker, 'clang-cl'))
-    flags = {'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise /clang:-ffp-contract=off /EHs', ...
-             'OPTIMFLAGS=/O2 /DNDEBUG'};
+    flags = {['COMPFLAGS=$COMPFLAGS ' strjoin({flags_of('msvc.language'), flags_of('msvc.exact'), ...
+                                               flags_of('clang_cl.exact'), flags_of('msvc.exceptions')}, ' ')], ...
+             ['OPTIMFLAGS=' flags_of('msvc.optimise')]};
   elseif ~isempty(strfind(maker, 'microsoft'))
     % The sources turn contraction off with #pragma fp_contract(off).
-    flags = {'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise /EHs', 'OPTIMFLAGS=/O2 /DNDEBUG'};
+    flags = {['COMPFLAGS=$COMPFLAGS ' strjoin({flags_of('msvc.language'), flags_of('msvc.exact'), ...
+                                               flags_of('msvc.exceptions')}, ' ')], ...
+             ['OPTIMFLAGS=' flags_of('msvc.optimise')]};
   else
-    flags = {'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off -fno-sized-deallocation', ...
-             'CXXOPTIMFLAGS=-O2 -DNDEBUG'};
+    flags = {['CXXFLAGS=$CXXFLAGS ' strjoin({flags_of('gnu.language'), flags_of('gnu.exact'), ...
+                                             flags_of('gnu.runtime')}, ' ')], ...
+             ['CXXOPTIMFLAGS=' flags_of('gnu.optimise')]};
   end
   % -R2017b (separate complex storage, 64-bit sizes) is the option's name from R2018a on;
   % R2017b itself calls the same interface -largeArrayDims.
@@ -143,6 +151,28 @@ function matlab_compile(source, target, api, flags, includes)
   catch err
     error('mslabel_build:compileFailed', 'mslabel_build: %s did not compile: %s', source, err.message);
   end
+end
+
+function lines = meaningful_lines(file)
+  % The lines of FILE that are neither empty nor comments (#), without surrounding blanks.
+  lines = strtrim(strsplit(fileread(file), {"\r\n", "\n"}));
+  lines = lines(~cellfun(@isempty, lines) & ~strncmp(lines, '#', 1));
+end
+
+function routines = listed_routines(root)
+  % The routines of the project's one list, ROUTINES.
+  routines = meaningful_lines(fullfile(root, 'ROUTINES'));
+end
+
+function flags = flag_set(root, name)
+  % The flags of the set NAME in the project's one flag set, FLAGS (lines "NAME: flags").
+  lines = meaningful_lines(fullfile(root, 'FLAGS'));
+  prefix = [name ':'];
+  match = lines(strncmp(lines, prefix, numel(prefix)));
+  if isempty(match)
+    error('mslabel_build:noSources', 'mslabel_build: %s has no flag set %s', fullfile(root, 'FLAGS'), name);
+  end
+  flags = strtrim(match{1}(numel(prefix) + 1:end));
 end
 
 function copy_functions(from, to)

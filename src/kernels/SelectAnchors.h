@@ -21,7 +21,7 @@ namespace {
 // Whether every element of ord names a node from 1 to N. The test is made on the doubles
 // themselves, so that no out-of-range value is ever converted; NaN fails it. N + 1 is exact
 // as a double: N is the element count of ord, and no host can hold 2^53 doubles (2^56 bytes).
-bool names_only_nodes(const double* order, Size nodeCount) {
+inline bool names_only_nodes(const double* order, Size nodeCount) {
     const double limit = static_cast<double>(nodeCount) + 1.0;
     for (Size i = 0; i < nodeCount; ++i) {
         if (!(order[i] >= 1.0 && order[i] < limit)) return false;

@@ -1,6 +1,7 @@
 function c = hostile_call(seed, index)
   % C = HOSTILE_CALL(SEED, INDEX) makes call number INDEX of a hostile campaign: one call to
-  % one of the four routines, nearly valid most of the time, with arguments, counts and
+  % one of the routines of the project's list (ROUTINES) that the campaign makes calls of
+  % (the cases below), in turn, nearly valid most of the time, with arguments, counts and
   % values spoilt here and there. The same SEED and INDEX always give the same call.
   %
   % C.name      the routine
@@ -10,8 +11,8 @@ function c = hostile_call(seed, index)
   %             counts are right, so that the outcome is known:
   % C.expected  '' for success, or the one identifier the call must raise
   rand('twister', seed * 1000003 + index);
-  names = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors'};
-  c.name = names{mod(index, 4) + 1};
+  names = campaign_routines();
+  c.name = names{mod(index, numel(names)) + 1};
   c.outputs = 1;
   c.wellFormed = true;
   c.expected = '';
@@ -204,4 +205,19 @@ function s = hostile_code(hint)
                 'true', 'int32(1)', 'zeros(1, 1, 0)'};
       s = shapes{randi(numel(shapes))};
   end
+end
+
+function names = campaign_routines()
+  % The routines of the project's list (ROUTINES, two folders up from tests/) that this
+  % campaign makes calls of, in the list's order. Read once per Octave process.
+  persistent cached
+  if isempty(cached)
+    called = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors'};
+    here = fileparts(mfilename('fullpath'));
+    lines = strsplit(fileread(fullfile(here, '..', '..', '..', 'ROUTINES')), "\n");
+    listed = strtrim(lines(! cellfun(@isempty, regexp(lines, '^[A-Za-z]', 'once'))));
+    cached = listed(ismember(listed, called));
+    assert(! isempty(cached), 'hostile_call: no routine of ROUTINES has calls here');
+  end
+  names = cached;
 end
