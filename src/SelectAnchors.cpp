@@ -58,7 +58,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
                           static_cast<unsigned long long>(nodeCount));
     }
 
-    std::vector<double> coupling = mslabel::scratch_buffer<double>(nodeCount);
+    const auto coupling = mslabel::scratch_buffer<double>(nodeCount);
     mxLogical* const anchors = mslabel::create_logical_row(plhs[0], nodeCount);
     mslabel::SelectAnchors::select_anchors(mslabel::csc_view(nC), mslabel::doubles(ord), threshold,
                                            coupling.data(), anchors);

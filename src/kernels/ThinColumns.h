@@ -193,7 +193,7 @@ void thin_columns(const CscView& p, Size k, const CscResult& out) {
         const Size n = p.colStarts[j + 1] - p.colStarts[j];
         if (k > 0 && n > k) longest = std::max(longest, n);
     }
-    std::vector<ValIndPair> buffer = mslabel::scratch_buffer<ValIndPair>(longest);
+    const auto buffer = mslabel::scratch_buffer<ValIndPair>(longest);
     ValIndPair* const pairs = buffer.data();
 
     Size s = 0;

@@ -95,7 +95,7 @@ MSLABEL_WIDE_CLONES
 void sweep(const DenseView& unary, const DenseView& pair, const CscView& weights,
            double* labels) {
     const Size labelCount = unary.rows;
-    std::vector<double> cost = mslabel::scratch_buffer<double>(labelCount);
+    const auto cost = mslabel::scratch_buffer<double>(labelCount);
     if (labelCount == 0) {
         for (Size i = 0; i < weights.cols; ++i) labels[i] = 1.0;
         return;

@@ -77,7 +77,7 @@ void sweep(const DenseView& unary, const CscView& weights, double* labels) {
         for (Size i = 0; i < weights.cols; ++i) labels[i] = 1.0;
         return;
     }
-    std::vector<double> cost = mslabel::scratch_buffer<double>(labelCount);
+    const auto cost = mslabel::scratch_buffer<double>(labelCount);
     double* const c = cost.data();
     mslabel::with_fixed_label_count<VisitNodes>(labelCount, unary, weights, labels, c);
 }

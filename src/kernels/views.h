@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <vector>
+#include <type_traits>
 
 namespace mslabel {
 
@@ -81,14 +81,47 @@ inline bool truncate_to_size(double x, Size& out) {
 
 // --- Scratch memory ----------------------------------------------------------------------
 
-// A zero-filled buffer of `count` elements. A count the library cannot hold is reported as
-// an allocation failure: std::bad_alloc is the only exception a routine lets through to the
-// host, which reports it (Octave as its out-of-memory error, MATLAB as an unexpected
-// standard exception from the MEX file).
+// A zero-filled buffer of `count` elements of a trivial type T, owned for the scope it lives
+// in. It allocates with the plain operator new and frees with the plain operator delete,
+// not through std::allocator, whose inline code at -O0 calls library symbols newer than the
+// C++ run-time MATLAB bundles provides (std::__throw_bad_array_new_length, GLIBCXX_3.4.29).
+// A count whose bytes cannot be counted, or memory that cannot be had, is reported as
+// std::bad_alloc: the only exception a routine lets through to the host, which reports it
+// (Octave as its out-of-memory error, MATLAB as an unexpected standard exception from the
+// MEX file).
 template <typename T>
-std::vector<T> scratch_buffer(Size count) {
-    if (count > std::vector<T>().max_size()) throw std::bad_alloc();
-    return std::vector<T>(static_cast<typename std::vector<T>::size_type>(count));
+class ScratchBuffer {
+    static_assert(std::is_trivial<T>::value, "a scratch buffer holds plain values");
+
+public:
+    explicit ScratchBuffer(Size count) : count_(count) {
+        if (count == 0) return;
+        if (count > static_cast<Size>(PTRDIFF_MAX) / sizeof(T)) throw std::bad_alloc();
+        const auto bytes = static_cast<std::size_t>(count * sizeof(T));
+        void* memory = ::operator new(bytes, std::nothrow);
+        if (memory == nullptr) throw std::bad_alloc();
+        std::memset(memory, 0, bytes);
+        data_ = static_cast<T*>(memory);
+    }
+    ~ScratchBuffer() { ::operator delete(data_); }
+    ScratchBuffer(const ScratchBuffer&) = delete;
+    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+
+    T* data() const { return data_; }
+    Size size() const { return count_; }
+    T& operator[](Size i) const { return data_[i]; }
+    T* begin() const { return data_; }
+    T* end() const { return data_ + count_; }
+
+private:
+    T* data_ = nullptr;
+    Size count_;
+};
+
+// A zero-filled scratch buffer of `count` elements (see ScratchBuffer).
+template <typename T>
+ScratchBuffer<T> scratch_buffer(Size count) {
+    return ScratchBuffer<T>(count);
 }
 
 // --- Prefetching -------------------------------------------------------------------------

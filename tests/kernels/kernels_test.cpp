@@ -211,6 +211,17 @@ TEST(Kernels, ReferenceSortAndHeapAgreeWhereTheCutIsUnique) {
     EXPECT_GT(compared, 100);  // the problems hold enough thinned columns with a unique cut
 }
 
+// Scratch memory comes zero-filled, and a count whose bytes cannot be counted is an
+// allocation failure, the one exception a routine lets through to the host.
+TEST(Kernels, ScratchBufferIsZeroFilledAndFailsAsBadAlloc) {
+    const auto empty = mslabel::scratch_buffer<double>(0);
+    EXPECT_EQ(empty.size(), 0u);
+    const auto buffer = mslabel::scratch_buffer<double>(1000);
+    for (Size i = 0; i < buffer.size(); ++i) ASSERT_EQ(bits(buffer[i]), 0u) << i;
+    EXPECT_THROW(mslabel::scratch_buffer<double>(~Size{0} / 4), std::bad_alloc);
+    EXPECT_THROW(mslabel::scratch_buffer<double>(~Size{0}), std::bad_alloc);
+}
+
 // --- Every kernel against the reference ------------------------------------------------------
 
 TEST(Kernels, UniformLabelSweepMatchesTheReference) {
