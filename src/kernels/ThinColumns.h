@@ -21,32 +21,22 @@
 namespace mslabel::ThinColumns {
 namespace {
 
-// One entry of a column under selection: its row, and its value negated, so that the
-// entries of greatest value are those of least `val`. Negation flips the sign bit alone,
-// so negating `val` again gives back the stored value bit for bit (-0.0 and NaN included).
-// The comparisons look at `val` alone, as IEEE comparisons: with a NaN on either side
-// every one but != is false. The selection uses only <.
+// One entry of a column under selection: its row and its value, as P stores them. Values
+// are compared as IEEE doubles, with a strict < (false with a NaN on either side).
 struct ValIndPair {
     Index ind;
-    double val;
-
-    bool operator<(const ValIndPair& o) const { return val < o.val; }
-    bool operator<=(const ValIndPair& o) const { return val <= o.val; }
-    bool operator>(const ValIndPair& o) const { return val > o.val; }
-    bool operator>=(const ValIndPair& o) const { return val >= o.val; }
-    bool operator==(const ValIndPair& o) const { return val == o.val; }
-    bool operator!=(const ValIndPair& o) const { return val != o.val; }
+    double value;
 };
 
-// Places x into the heap heap[0 .. len) from a hole at position h. The hole is first
-// carried down to a leaf, always into the greater child (the right one unless it is
-// strictly less than the left), and x then moves up from there while its parent is less
-// than x. The children of position h are 2h + 1 and 2h + 2.
+// Places x into the heap heap[0 .. len), whose top holds the least value kept, from a hole
+// at position h. The hole is first carried down to a leaf, always into the lesser child
+// (the right one unless the left is strictly less), and x then moves up from there while
+// it is strictly less than its parent. The children of position h are 2h + 1 and 2h + 2.
 void sift(ValIndPair* heap, Size h, Size len, ValIndPair x) {
     const Size top = h;
     Size c = 2 * h + 2;
     while (c < len) {
-        if (heap[c] < heap[c - 1]) --c;
+        if (heap[c - 1].value < heap[c].value) --c;
         heap[h] = heap[c];
         h = c;
         c = 2 * c + 2;
@@ -57,27 +47,26 @@ void sift(ValIndPair* heap, Size h, Size len, ValIndPair x) {
     }
     while (h > top) {
         const Size p = (h - 1) / 2;
-        if (!(heap[p] < x)) break;
+        if (!(x.value < heap[p].value)) break;
         heap[h] = heap[p];
         h = p;
     }
     heap[h] = x;
 }
 
-// Leaves in heap[0 .. k) the k pairs of least `val` among the n entries of a column of P,
-// 1 <= k < n, as a heap whose top has the greatest `val`. The first k entries are made a
-// heap; each later entry enters, in order, only when its `val` is strictly less than the
-// top's (so an entry tied with the top, or compared with a NaN, stays out), and the top
-// leaves. The entries are read straight from P's arrays, so only those that enter the heap
-// are moved.
-void select_least(const Index* rows, const double* values, Size n, Size k, ValIndPair* heap) {
-    for (Size i = 0; i < k; ++i) heap[i] = {rows[i], -values[i]};
+// Leaves in heap[0 .. k) the k entries of greatest value among the n entries of a column of
+// P, 1 <= k < n, as a heap whose top holds the least value kept. The first k entries are
+// made a heap; each later entry enters, in order, only when its value is strictly greater
+// than the top's (so an entry tied with the top, or compared with a NaN, stays out), and
+// the top leaves. The entries are read straight from P's arrays, so only those that enter
+// the heap are moved.
+void select_greatest(const Index* rows, const double* values, Size n, Size k, ValIndPair* heap) {
+    for (Size i = 0; i < k; ++i) heap[i] = {rows[i], values[i]};
     if (k >= 2) {
         for (Size h = (k - 2) / 2 + 1; h-- > 0;) sift(heap, h, k, heap[h]);
     }
     for (Size i = k; i < n; ++i) {
-        const double val = -values[i];
-        if (val < heap[0].val) sift(heap, 0, k, {rows[i], val});
+        if (heap[0].value < values[i]) sift(heap, 0, k, {rows[i], values[i]});
     }
 }
 
@@ -123,6 +112,10 @@ bool find_small_cut(const double* values, Size n, double& cut) {
     return !nan && cut > end[K - 1];
 }
 
+// One case for each count from 1 to kSmallCut, which the caller's tests guarantee; any
+// other count would find no cut, and leave the column to the heap steps.
+static_assert(kSmallCut == 7, "find_cut_by_registers has one case for each count up to kSmallCut");
+
 template <bool kGreatest>
 bool find_cut_by_registers(const double* values, Size n, Size count, double& cut) {
     switch (count) {
@@ -132,7 +125,8 @@ bool find_cut_by_registers(const double* values, Size n, Size count, double& cut
         case 4: return find_small_cut<4, kGreatest>(values, n, cut);
         case 5: return find_small_cut<5, kGreatest>(values, n, cut);
         case 6: return find_small_cut<6, kGreatest>(values, n, cut);
-        default: return find_small_cut<kSmallCut, kGreatest>(values, n, cut);
+        case 7: return find_small_cut<7, kGreatest>(values, n, cut);
+        default: return false;
     }
 }
 
@@ -142,13 +136,15 @@ bool find_cut_by_selection(const Index* rows, const double* values, Size n, Size
                            ValIndPair* pairs, double& cut) {
     for (Size i = 0; i < n; ++i) {
         if (std::isnan(values[i])) return false;
-        pairs[i] = {rows[i], -values[i]};
+        pairs[i] = {rows[i], values[i]};
     }
-    std::nth_element(pairs, pairs + (k - 1), pairs + n);
-    double next = pairs[k].val;
-    for (Size i = k + 1; i < n; ++i) next = std::min(next, pairs[i].val);
-    cut = -pairs[k - 1].val;
-    return -next < cut;
+    // The k-th greatest value at position k - 1, the greater ones before it.
+    std::nth_element(pairs, pairs + (k - 1), pairs + n,
+                     [](const ValIndPair& a, const ValIndPair& b) { return b.value < a.value; });
+    double next = pairs[k].value;  // the greatest of those after it, the (k+1)-th
+    for (Size i = k + 1; i < n; ++i) next = std::max(next, pairs[i].value);
+    cut = pairs[k - 1].value;
+    return next < cut;
 }
 
 // Gathers into pairs[0 .. k) the k entries of value at least `cut`, in stored order: every
@@ -159,7 +155,7 @@ void gather_above_cut(const Index* rows, const double* values, Size n, double cu
                       ValIndPair* pairs) {
     Size s = 0;
     for (Size i = 0; i < n; ++i) {
-        pairs[s] = {rows[i], -values[i]};
+        pairs[s] = {rows[i], values[i]};
         s += values[i] >= cut ? 1 : 0;
     }
 }
@@ -221,14 +217,14 @@ void thin_columns(const CscView& p, Size k, const CscResult& out) {
         if (unique) {
             gather_above_cut(rows, values, n, cut, pairs);
         } else {
-            select_least(rows, values, n, k, pairs);
+            select_greatest(rows, values, n, k, pairs);
         }
         // The kept entries by row: a sort of the k, in place of the heap's ordering phase,
         // and none when they already are (gathered in stored order from ascending rows).
         if (!(unique && rows_ascend(pairs, k))) std::sort(pairs, pairs + k, by_row);
         for (Size i = 0; i < k; ++i) {
             outRows[i] = pairs[i].ind;
-            outValues[i] = -pairs[i].val;
+            outValues[i] = pairs[i].value;
         }
     }
     out.colStarts[p.cols] = s;
