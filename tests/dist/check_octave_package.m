@@ -36,7 +36,8 @@ function check_octave_package(tarball, elf_check, source_dir)
     assert_routines_callable(folder);
 
     modules = dir(fullfile(folder, ['*.' mexext()]));
-    assert(numel(modules), 4);
+    lines = strtrim(strsplit(fileread(fullfile(source_dir, 'ROUTINES')), "\n"));
+    assert(numel(modules), sum(! cellfun(@isempty, regexp(lines, '^[A-Za-z]', 'once'))));
     files = strjoin(cellfun(@(m) ['"' fullfile(folder, m) '"'], {modules.name}, 'UniformOutput', false), ' ');
     [status, output] = system([elf_check ' --octave ' files]);
     printf('%s', output);

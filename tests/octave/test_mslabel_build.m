@@ -25,7 +25,8 @@
 %!   assert(! exist(fullfile(outdir, 'mslabel_build.m'), 'file'));
 %!   % The modules need no symbol version newer than MATLAB's bundled run-times provide.
 %!   modules = dir(fullfile(outdir, ['*.' mexext()]));
-%!   assert(numel(modules), 4);
+%!   lines = strtrim(strsplit(fileread(fullfile(root, 'ROUTINES')), "\n"));
+%!   assert(numel(modules), sum(! cellfun(@isempty, regexp(lines, '^[A-Za-z]', 'once'))));
 %!   files = strjoin(cellfun(@(m) ['"' fullfile(outdir, m) '"'], {modules.name}, 'UniformOutput', false), ' ');
 %!   [status, output] = system([fullfile(root, 'tests', 'standin', 'check_module_elf.sh') ' --octave ' files]);
 %!   assert(status, 0, output);
