@@ -104,19 +104,19 @@ fuzz_all() {
     [ "$failed" -eq 0 ] || { echo "fuzzing found a fault: see build-fuzz/*.log and build-fuzz/findings/" >&2; return 1; }
 }
 
-# The stand-in suites of build/ under valgrind memcheck: any invalid access, use of an
-# uninitialised value or definite leak fails the run.
+# The stand-in suites and the kernels' tests of build/ under valgrind memcheck: any invalid
+# access, use of an uninitialised value or definite leak fails the run.
 memcheck() {
-    local t failed=0
-    for t in build/tests/*_test; do
+    local t failed=0 suites=(build/tests/*_test build/tests/kernels/*_test)
+    for t in "${suites[@]}"; do
         valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
             --show-leak-kinds=definite "$t" --gtest_brief=1 >"$t.memcheck.log" 2>&1 &
     done
-    for t in build/tests/*_test; do wait -n || failed=1; done
-    for t in build/tests/*_test; do
+    for t in "${suites[@]}"; do wait -n || failed=1; done
+    for t in "${suites[@]}"; do
         echo "$(basename "$t"): $(tail -1 "$t.memcheck.log")"
     done
-    [ "$failed" -eq 0 ] || { cat build/tests/*.memcheck.log >&2; echo "memcheck found errors" >&2; return 1; }
+    [ "$failed" -eq 0 ] || { for t in "${suites[@]}"; do cat "$t.memcheck.log"; done >&2; echo "memcheck found errors" >&2; return 1; }
 }
 
 case "${1:-}" in
