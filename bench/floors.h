@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernels/SelectAnchors.h"
+#include "mslabel_reference.h"
 #include "mx_api.h"
 
 namespace floors {
@@ -78,23 +79,12 @@ inline mxArray* thin_columns(const mxArray* P, Size k) {
 }
 
 // Whether each visit of SelectAnchors' pass takes its node: the decisions the anchor floors
-// are given.
+// are given, from the tests' reference.
 inline std::vector<std::uint8_t> anchor_decisions(const mxArray* nC, const mxArray* ord,
                                                   double beta) {
-    const Size n = mxGetM(nC);
-    std::vector<double> coupling(n, 0.0);
-    std::vector<std::uint8_t> taken(n, 0);
-    const mwIndex* jc = mxGetJc(nC);
-    const mwIndex* ir = mxGetIr(nC);
-    const double* v = mxGetPr(nC);
-    const double* order = mxGetPr(ord);
-    for (Size i = 0; i < n; ++i) {
-        const Size p = static_cast<Size>(order[i]) - 1;
-        if (!(beta >= coupling[p])) continue;
-        taken[i] = 1;
-        for (Size e = jc[p]; e < jc[p + 1]; ++e) coupling[ir[e]] += v[e];
-    }
-    return taken;
+    const reference::Csc csc{mxGetM(nC), mxGetN(nC), mxGetJc(nC), mxGetIr(nC), mxGetPr(nC)};
+    const std::vector<bool> takes = reference::anchor_visits(csc, mxGetPr(ord), beta);
+    return std::vector<std::uint8_t>(takes.begin(), takes.end());
 }
 
 // SelectAnchors' floor: the pass's own memory traffic with its decisions given. It obtains

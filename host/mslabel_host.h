@@ -22,7 +22,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 
 #include "kernels/views.h"
 
@@ -107,8 +106,8 @@ inline bool is_readable_as_double(const mxArray* a) {
 }
 
 // Raises a host error under `identifier` with a message that formats nothing. The host's
-// error call never returns (the hosts declare it without [[noreturn]]; the call after it
-// makes that known to the compiler).
+// error call never returns, but the hosts do not declare it [[noreturn]]; the abort after
+// it keeps this function's promise should a host ever return.
 [[noreturn]] inline void raise_error(const char* identifier, const char* message) {
     mexErrMsgIdAndTxt(identifier, "%s", message);
     std::abort();  // not reached: the host's error call unwinds or jumps back to the host

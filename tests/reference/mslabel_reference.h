@@ -99,20 +99,31 @@ inline std::vector<double> matrix_label_sweep(Size n, Size labelCount, const dou
 
 // --- SelectAnchors -----------------------------------------------------------------------
 
-// The nodes taken (true: taken at least once). The elements of `order` name nodes 1 to N
-// (a fraction names its whole part). A visited node p is taken when beta >= its sum (NaN on
-// either side refuses it); taking it adds column p of nC to the sums, in stored order.
-inline std::vector<bool> select_anchors(const Csc& nC, const double* order, double beta) {
+// The visits of the pass, in order: whether visit i (of node order[i]) takes its node. The
+// elements of `order` name nodes 1 to N (a fraction names its whole part). A visited node p
+// is taken when beta >= its sum (NaN on either side refuses it); taking it adds column p of
+// nC to the sums, in stored order.
+inline std::vector<bool> anchor_visits(const Csc& nC, const double* order, double beta) {
     const Size n = nC.cols;
     std::vector<double> sum(n, 0.0);
-    std::vector<bool> taken(n, false);
+    std::vector<bool> takes(n, false);
     for (Size i = 0; i < n; ++i) {
         const Size p = static_cast<Size>(order[i]) - 1;
         if (!(beta >= sum[p])) continue;
-        taken[p] = true;
+        takes[i] = true;
         for (Index e = nC.colStarts[p]; e < nC.colStarts[p + 1]; ++e) {
             sum[nC.rowIndices[e]] = sum[nC.rowIndices[e]] + nC.values[e];
         }
+    }
+    return takes;
+}
+
+// The nodes taken: true for every node that some visit takes.
+inline std::vector<bool> select_anchors(const Csc& nC, const double* order, double beta) {
+    const std::vector<bool> takes = anchor_visits(nC, order, beta);
+    std::vector<bool> taken(nC.cols, false);
+    for (Size i = 0; i < nC.cols; ++i) {
+        if (takes[i]) taken[static_cast<Size>(order[i]) - 1] = true;
     }
     return taken;
 }
