@@ -29,10 +29,12 @@ foreach(example IN LISTS EXAMPLES)
 endforeach()
 file(COPY ${helps} ${driver} ${examples} DESTINATION ${stage}/inst)
 # "help mslabel" finds a folder's Contents.m only when the folder itself is named mslabel;
-# the package's folder is mslabel-VERSION, so the overview goes in as a comment-only file.
+# the package's folder is mslabel-VERSION, so the overview goes in as the help text of a
+# script mslabel.m too, which prints it when run.
 if(EXISTS ${SOURCE_DIR}/driver/Contents.m)
     configure_file(${SOURCE_DIR}/driver/Contents.m ${stage}/inst/Contents.m COPYONLY)
-    configure_file(${SOURCE_DIR}/driver/Contents.m ${stage}/inst/mslabel.m COPYONLY)
+    file(READ ${SOURCE_DIR}/driver/Contents.m overview)
+    file(WRITE ${stage}/inst/mslabel.m "${overview}\nhelp('mslabel');\n")
 endif()
 if(IS_DIRECTORY ${SOURCE_DIR}/driver/private)
     file(COPY ${SOURCE_DIR}/driver/private DESTINATION ${stage}/inst)

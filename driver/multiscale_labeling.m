@@ -115,8 +115,9 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %     [l, info] = multiscale_labeling(U, W, struct('beta', 0.3, 'cycles', 4));  % the same
   %     labels = reshape(l, size(img));
   %
-  %   See also GRID_COUPLINGS, LABELING_ENERGY, ICM_SWEEPS, SELECTANCHORS, THINCOLUMNS,
-  %   UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP.
+  %   See also IMAGE_LEVELS, IMAGE_UNARY_COSTS, GRID_COUPLINGS, LABELS_TO_IMAGE,
+  %   LABELING_ENERGY, ICM_SWEEPS, SELECTANCHORS, THINCOLUMNS, UNIFORM_LABEL_SWEEP,
+  %   MATRIX_LABEL_SWEEP.
   t_total = tic;
   if nargin < 2
     error('multiscale_labeling:nargin', ...

@@ -37,6 +37,7 @@ function check_octave_package(tarball, elf_check, source_dir)
     overview = evalc('help mslabel');
     assert(! isempty(strfind(overview, 'multiscale_labeling')) && ...
            ! isempty(strfind(overview, 'image_unary_costs')), 'help mslabel: %s', overview);
+    assert(strcmp(evalc('mslabel'), overview));     # the script prints the overview
     description = evalc('pkg describe -verbose mslabel');
     for name = {'multiscale_labeling', 'image_levels', 'labels_to_image', ...
                 'segmentation_example', 'uniform_label_sweep', 'mslabel'}
