@@ -24,6 +24,8 @@ packages=(cmake make g++ binutils libgtest-dev octave liboctave-dev clang g++-mi
     libclang-rt-14-dev valgrind)
 # Octave's plotting without a display, for the demo's pictures.
 packages+=(gnuplot-nox fonts-freefont-otf)
+# Octave's unzip, with which the tests follow the MATLAB archive's install steps.
+packages+=(unzip)
 
 install_missing() {
     local missing=() p

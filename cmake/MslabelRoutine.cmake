@@ -13,7 +13,10 @@ set(MSLABEL_MODULE_EXPORTS ${PROJECT_SOURCE_DIR}/host/mexfunction.map)
 function(mslabel_module_common target name)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${target} PRIVATE ${MSLABEL_WARNINGS})
-    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} PREFIX "")
+    # No RUNPATH or RPATH: a module is a deliverable, and the host that loads it already
+    # holds its libraries (the stand-in loader links all three); a path into the build tree
+    # would go out with it.
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} PREFIX "" SKIP_BUILD_RPATH ON)
     if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         # mexFunction is the one symbol a module exports, under the version "MEX".
         target_link_options(${target} PRIVATE "LINKER:--version-script=${MSLABEL_MODULE_EXPORTS}")
@@ -62,7 +65,7 @@ function(mslabel_add_routine name)
         target_include_directories(${name}_matlab PRIVATE ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/src)
         target_compile_definitions(${name}_matlab PRIVATE MSLABEL_REAL_HOST)
         target_compile_options(${name}_matlab PRIVATE ${MSLABEL_WARNINGS})
-        set_target_properties(${name}_matlab PROPERTIES
+        set_target_properties(${name}_matlab PROPERTIES SKIP_BUILD_RPATH ON
             LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab$<0:>
             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab$<0:>)
         # matlab_add_mex links libmx and libmex; a module needs libmat too, as mex links it.

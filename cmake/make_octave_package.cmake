@@ -1,15 +1,17 @@
 # cmake -P script: makes the Octave package OUTPUT_DIR/mslabel-VERSION.tar.gz in Octave's
-# package format: DESCRIPTION, COPYING, INDEX, NEWS; inst/ with the help files of matlab/
-# and every function of driver/ (when it exists), and the project's Octave tests in
-# inst/tests; src/ with the routines' sources (ROUTINES, a ,-list), the host headers, the kernels and a
-# Makefile that builds them with $(MKOCTFILE) --mex. Run by the target "octave_package";
-# the tests run it too.
-foreach(var SOURCE_DIR OUTPUT_DIR VERSION ROUTINES)
+# package format: DESCRIPTION, COPYING, INDEX, NEWS; inst/ with the help files of matlab/,
+# every function of driver/ (when it exists), the examples a user runs (EXAMPLES, a ,-list
+# of names in examples/) and mslabel.m (the overview of driver/Contents.m, for "help
+# mslabel"), and the project's Octave tests in inst/tests; src/ with the routines' sources
+# (ROUTINES, a ,-list), the host headers, the kernels and a Makefile that builds them with
+# $(MKOCTFILE) --mex. Run by the target "octave_package"; the tests run it too.
+foreach(var SOURCE_DIR OUTPUT_DIR VERSION ROUTINES EXAMPLES)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "make_octave_package: ${var} is not set")
     endif()
 endforeach()
 string(REPLACE "," ";" ROUTINES "${ROUTINES}")
+string(REPLACE "," ";" EXAMPLES "${EXAMPLES}")
 set(name mslabel-${VERSION})
 set(stage ${OUTPUT_DIR}/${name})
 file(REMOVE_RECURSE ${stage} ${OUTPUT_DIR}/${name}.tar.gz)
@@ -20,7 +22,20 @@ file(MAKE_DIRECTORY ${stage}/inst/tests ${stage}/src/tests)
 file(GLOB helps ${SOURCE_DIR}/matlab/*.m)
 list(FILTER helps EXCLUDE REGEX "/mslabel_build\\.m$")
 file(GLOB driver ${SOURCE_DIR}/driver/*.m)
-file(COPY ${helps} ${driver} DESTINATION ${stage}/inst)
+list(FILTER driver EXCLUDE REGEX "/Contents\\.m$")
+set(examples "")
+foreach(example IN LISTS EXAMPLES)
+    list(APPEND examples ${SOURCE_DIR}/examples/${example}.m)
+endforeach()
+file(COPY ${helps} ${driver} ${examples} DESTINATION ${stage}/inst)
+# "help mslabel" finds a folder's Contents.m only when the folder itself is named mslabel;
+# the package's folder is mslabel-VERSION, so the overview goes in as the help text of a
+# script mslabel.m too, which prints it when run.
+if(EXISTS ${SOURCE_DIR}/driver/Contents.m)
+    configure_file(${SOURCE_DIR}/driver/Contents.m ${stage}/inst/Contents.m COPYONLY)
+    file(READ ${SOURCE_DIR}/driver/Contents.m overview)
+    file(WRITE ${stage}/inst/mslabel.m "${overview}\nhelp('mslabel');\n")
+endif()
 if(IS_DIRECTORY ${SOURCE_DIR}/driver/private)
     file(COPY ${SOURCE_DIR}/driver/private DESTINATION ${stage}/inst)
 endif()
@@ -28,7 +43,8 @@ endif()
 # Tests: every Octave test and helper of the project that needs no source tree, and the
 # sources of the test helper modules, which the Makefile builds into inst/tests.
 file(GLOB tests ${SOURCE_DIR}/tests/octave/*.m)
-list(FILTER tests EXCLUDE REGEX "/(run_octave_tests|test_mslabel_build|test_multiscale_demo)\\.m$")
+# The examples' tests stay out: they draw pictures, which needs a plotting toolkit.
+list(FILTER tests EXCLUDE REGEX "/(run_octave_tests|test_mslabel_build|test_multiscale_demo|test_segmentation_example)\\.m$")
 file(COPY ${tests} DESTINATION ${stage}/inst/tests)
 file(GLOB test_helpers ${SOURCE_DIR}/tests/octave/*.cpp)
 file(COPY ${test_helpers} DESTINATION ${stage}/src/tests)
@@ -60,27 +76,39 @@ Version: ${VERSION}
 Date: ${date}
 Author: the mslabel developers
 Maintainer: the mslabel developers
-Title: Compute kernels of a multiscale discrete labelling method
-Description: Four native routines for energy minimisation over a sparse graph
- of nodes that each take one of a set of labels: ICM label sweeps with a Potts or
- a general pair cost, column thinning of a sparse matrix and greedy anchor
- selection. Exact, documented results and MATLAB-style errors.
+Title: Multiscale discrete labelling, with native compute kernels
+Description: Energy minimisation over a sparse graph of nodes that each take one
+ of a set of labels (image segmentation and denoising, say): multiscale_labeling
+ runs the multiscale method on unary costs and couplings; image_levels,
+ image_unary_costs, grid_couplings and labels_to_image set up an image's problem
+ and show its result; segmentation_example and multiscale_demo are worked
+ examples. Four native routines do the inner loops: ICM label sweeps with a
+ Potts or a general pair cost, column thinning of a sparse matrix and greedy
+ anchor selection. Exact, documented results and MATLAB-style errors. Start
+ with: help mslabel.
+Depends: octave (>= 7.0)
 License: BSD-3-Clause
 ")
 configure_file(${SOURCE_DIR}/LICENSE ${stage}/COPYING COPYONLY)
 file(COPY ${SOURCE_DIR}/NEWS DESTINATION ${stage})
-set(index "mslabel >> Multiscale labelling kernels\nKernels\n")
-foreach(help IN LISTS helps)
-    get_filename_component(function ${help} NAME_WE)
-    string(APPEND index " ${function}\n")
-endforeach()
-if(driver)
-    string(APPEND index "Driver\n")
-    foreach(file IN LISTS driver)
-        get_filename_component(function ${file} NAME_WE)
-        string(APPEND index " ${function}\n")
-    endforeach()
+# The function index that pkg describe prints: one line per function, by category.
+set(index "mslabel >> Multiscale discrete labelling\n")
+function(index_category title files)
+    if(files)
+        string(APPEND index "${title}\n")
+        foreach(file IN LISTS files)
+            get_filename_component(function ${file} NAME_WE)
+            string(APPEND index " ${function}\n")
+        endforeach()
+        set(index "${index}" PARENT_SCOPE)
+    endif()
+endfunction()
+if(EXISTS ${stage}/inst/mslabel.m)
+    index_category("Overview" "${stage}/inst/mslabel.m")
 endif()
+index_category("Driver and problem set-up" "${driver}")
+index_category("Examples" "${examples}")
+index_category("Compute kernels" "${helps}")
 file(WRITE ${stage}/INDEX "${index}")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${name}.tar.gz ${name}

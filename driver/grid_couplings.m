@@ -10,7 +10,15 @@ function W = grid_couplings(sz, connectivity, lambda, img, sigma)
   %   W = GRID_COUPLINGS(SZ, CONNECTIVITY, LAMBDA, IMG, SIGMA) makes the weights
   %   contrast-sensitive: the pair of pixels p, q is coupled with its weight above times
   %   exp(-(IMG(p) - IMG(q))^2 / (2*SIGMA^2)), so that a boundary is cheap where the
-  %   image changes sharply. IMG is a ROWS-by-COLS real image (a grey level per pixel).
+  %   image changes sharply. IMG is a ROWS-by-COLS real image (a grey level per pixel), or
+  %   ROWS-by-COLS-by-C (a colour image), whose squared difference is summed over the
+  %   channels. Take SIGMA near the difference between two neighbours of one region (about
+  %   sqrt(2) times the noise's standard deviation) or a little above: pairs that differ
+  %   by much more are nearly uncoupled. LAMBDA weighs against the unary costs as in
+  %   IMAGE_UNARY_COSTS (see its help).
+  %
+  %   Arguments of any real numeric class are used as doubles. NaN or infinite pixel
+  %   values, and sizes that are not finite whole numbers, are refused.
   %
   %   The diagonal of W is empty. W suits every routine that takes couplings:
   %   UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP, MULTISCALE_LABELING, LABELING_ENERGY.
@@ -19,29 +27,48 @@ function W = grid_couplings(sz, connectivity, lambda, img, sigma)
   %     W = grid_couplings([256 256], 4, 1.5);          % uniform 4-connected weights
   %     W = grid_couplings(size(I), 8, 2, I, 0.1);      % contrast-sensitive, 8-connected
   %
-  %   See also MULTISCALE_LABELING, LABELING_ENERGY.
+  %   See also MULTISCALE_LABELING, LABELING_ENERGY, IMAGE_UNARY_COSTS.
   if nargin ~= 3 && nargin ~= 5
-    error('grid_couplings:nargin', 'grid_couplings takes 3 or 5 arguments');
+    error('grid_couplings:nargin', 'grid_couplings takes 3 or 5 arguments, not %d', nargin);
   end
-  if ~isnumeric(sz) || numel(sz) ~= 2 || any(sz < 0) || any(sz ~= round(sz))
-    error('grid_couplings:size', 'SZ must be [ROWS COLS], two whole numbers of at least 0');
+  if ~isnumeric(sz) || ~isreal(sz) || issparse(sz) || numel(sz) ~= 2 || ...
+      ~all(isfinite(double(sz))) || any(double(sz) < 0) || any(double(sz) ~= round(double(sz)))
+    error('grid_couplings:size', ...
+          'SZ must be [ROWS COLS], two finite whole numbers of at least 0; got %s', ...
+          describe_value(sz));
   end
-  if ~isequal(connectivity, 4) && ~isequal(connectivity, 8)
-    error('grid_couplings:connectivity', 'CONNECTIVITY must be 4 or 8');
+  if ~(isnumeric(connectivity) && isreal(connectivity) && ~issparse(connectivity)) || ...
+      ~(isequal(connectivity, 4) || isequal(connectivity, 8))
+    error('grid_couplings:connectivity', 'CONNECTIVITY must be 4 or 8; got %s', ...
+          describe_value(connectivity));
   end
-  if ~isnumeric(lambda) || ~isscalar(lambda) || ~isreal(lambda) || ~(lambda >= 0) || isinf(lambda)
-    error('grid_couplings:lambda', 'LAMBDA must be a finite real scalar of at least 0');
+  if ~isnumeric(lambda) || ~isscalar(lambda) || ~isreal(lambda) || issparse(lambda) || ...
+      ~(double(lambda) >= 0) || isinf(double(lambda))
+    error('grid_couplings:lambda', 'LAMBDA must be a finite real scalar of at least 0; got %s', ...
+          describe_value(lambda));
   end
+  % Everything in double, whatever the class of the arguments (an integer LAMBDA would
+  % round every weight).
   rows = double(sz(1)); cols = double(sz(2));
+  lambda = double(lambda);
   contrast = nargin == 5;
   if contrast
-    if ~isnumeric(img) || ~isreal(img) || ~isequal(size(img), [rows cols])
-      error('grid_couplings:image', 'IMG must be a real image of size SZ');
+    if ~(isnumeric(img) || islogical(img)) || ~isreal(img) || issparse(img) || ...
+        ndims(img) > 3 || size(img, 1) ~= rows || size(img, 2) ~= cols
+      error('grid_couplings:image', ...
+            'IMG must be a real full %d-by-%d image (SZ), grey or with channels; got %s', ...
+            rows, cols, describe_value(img));
     end
-    if ~isnumeric(sigma) || ~isscalar(sigma) || ~isreal(sigma) || ~(sigma > 0) || isinf(sigma)
-      error('grid_couplings:sigma', 'SIGMA must be a finite real scalar above 0');
+    img = reshape(double(img), rows * cols, []);
+    if ~all(isfinite(img(:)))
+      error('grid_couplings:image', 'IMG must hold finite values; it holds NaN or Inf');
     end
-    img = double(img);
+    if ~isnumeric(sigma) || ~isscalar(sigma) || ~isreal(sigma) || issparse(sigma) || ...
+        ~(double(sigma) > 0) || isinf(double(sigma))
+      error('grid_couplings:sigma', 'SIGMA must be a finite real scalar above 0; got %s', ...
+            describe_value(sigma));
+    end
+    sigma = double(sigma);
   end
 
   N = rows * cols;
@@ -60,8 +87,13 @@ function W = grid_couplings(sz, connectivity, lambda, img, sigma)
   end
   w = lambda * pairs(:, 3);
   if contrast
-    d = img(pairs(:, 1)) - img(pairs(:, 2));
-    w = w .* exp(-(d .^ 2) / (2 * sigma^2));
+    % The squared colour difference in units of SIGMA, divided before squaring, so that a
+    % tiny SIGMA gives weights of 0, never 0/0.
+    d2 = zeros(size(w));
+    for c = 1:size(img, 2)
+      d2 = d2 + ((img(pairs(:, 1), c) - img(pairs(:, 2), c)) / sigma) .^ 2;
+    end
+    w = w .* exp(-d2 / 2);
   end
   W = sparse([pairs(:, 1); pairs(:, 2)], [pairs(:, 2); pairs(:, 1)], [w; w], N, N);
 end

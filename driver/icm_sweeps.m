@@ -5,7 +5,12 @@ function [l, sweeps, energies] = icm_sweeps(U, W, l, maxSweeps, V)
   %   sweeps are made. U is N-by-L (one row per node), W the N-by-N sparse symmetric
   %   non-negative couplings, L0 N labels from 1 to size(U,2). L is the N-by-1 result and
   %   SWEEPS the number of sweeps made (the last one changed nothing, unless MAXSWEEPS
-  %   was reached). MAXSWEEPS defaults to Inf.
+  %   was reached). MAXSWEEPS defaults to Inf. W must be symmetric, finite and
+  %   non-negative, V symmetric (on other couplings ICM may never stop); labels outside 1
+  %   to size(U,2), and labels that are not numbers, are refused.
+  %
+  %   Errors: icm_sweeps:nargin, :maxSweeps, :labels, :W and :V; the errors of the
+  %   sweep routines (U, W or V of the wrong class or size) pass through unchanged.
   %
   %   [L, SWEEPS] = ICM_SWEEPS(U, W, L0, MAXSWEEPS, V) uses the L-by-L symmetric pair costs
   %   V and MATRIX_LABEL_SWEEP (which takes U transposed, L-by-N: done here once).
@@ -20,17 +25,54 @@ function [l, sweeps, energies] = icm_sweeps(U, W, l, maxSweeps, V)
   %
   %   See also UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP, MULTISCALE_LABELING.
   if nargin < 3 || nargin > 5
-    error('icm_sweeps:nargin', 'icm_sweeps takes 3 to 5 arguments');
+    error('icm_sweeps:nargin', 'icm_sweeps takes 3 to 5 arguments, not %d', nargin);
   end
   if nargin < 4 || isempty(maxSweeps)
     maxSweeps = Inf;
   end
-  if ~isnumeric(maxSweeps) || ~isscalar(maxSweeps) || ~(maxSweeps >= 0) || ...
-      (maxSweeps ~= round(maxSweeps) && ~isinf(maxSweeps))
-    error('icm_sweeps:maxSweeps', 'MAXSWEEPS must be a whole number of at least 0, or Inf');
+  if ~isnumeric(maxSweeps) || ~isscalar(maxSweeps) || ~isreal(maxSweeps) || ...
+      issparse(maxSweeps) || ~(double(maxSweeps) >= 0) || ...
+      (double(maxSweeps) ~= round(double(maxSweeps)) && ~isinf(double(maxSweeps)))
+    error('icm_sweeps:maxSweeps', ...
+          'MAXSWEEPS must be a whole number of at least 0, or Inf; got %s', ...
+          describe_value(maxSweeps));
   end
+  maxSweeps = double(maxSweeps);
   general = nargin == 5 && ~isempty(V);
+  % Labels: numbers from 1 to L (their count, and U and W's class and size, the sweep
+  % routines test, with their own errors).
+  if ~(isnumeric(l) || islogical(l)) || ~isreal(l) || issparse(l)
+    error('icm_sweeps:labels', 'L0 must be a real full numeric array of labels; got %s', ...
+          describe_value(l));
+  end
   l = double(l(:));
+  bad = find(l ~= round(l) | l < 1 | l > size(U, 2), 1);
+  if ~isempty(bad)
+    error('icm_sweeps:labels', 'L0 must hold whole labels from 1 to %d; L0(%d) is %g', ...
+          size(U, 2), bad, l(bad));
+  end
+  % ICM stops for symmetric couplings and pair costs (every change lowers the energy, or
+  % keeps it and takes a lower label); on others it may cycle for ever.
+  if issparse(W) && isreal(W) && size(W, 1) == size(W, 2)
+    [i, j, w] = find(W);
+    bad = find(~(w >= 0) | ~isfinite(w), 1);
+    if ~isempty(bad)
+      error('icm_sweeps:W', 'W must be finite and non-negative; W(%d,%d) is %g', ...
+            i(bad), j(bad), full(w(bad)));
+    end
+    [i, j] = find(W ~= W.', 1);
+    if ~isempty(i)
+      error('icm_sweeps:W', 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
+            i, j, full(W(i, j)), j, i, full(W(j, i)));
+    end
+  end
+  if general && isnumeric(V) && isreal(V) && ismatrix(V) && size(V, 1) == size(V, 2)
+    [a, b] = find(V ~= V.', 1);
+    if ~isempty(a)
+      error('icm_sweeps:V', 'V must be symmetric; V(%d,%d) is %g but V(%d,%d) is %g', ...
+            a, b, double(V(a, b)), b, a, double(V(b, a)));
+    end
+  end
   want_energy = nargout >= 3;
   if want_energy
     if general

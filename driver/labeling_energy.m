@@ -10,7 +10,8 @@ function e = labeling_energy(U, W, l, V)
   %   Potts: E = sum_i U(i, L(i)) + sum_{i<j} W(i,j) * V(L(i), L(j)).
   %
   %   Each pair i<j is counted once, from the entries of W above its diagonal, so the
-  %   sum is that of the stated formula for a symmetric W.
+  %   sum is that of the stated formula for a symmetric W. U, W and V of any real numeric
+  %   class are summed in double.
   %
   %   Example:
   %     U = [0 1; 1 0; 0 1];  W = sparse([1 2], [2 3], [2 2], 3, 3);  W = W + W';
@@ -19,27 +20,40 @@ function e = labeling_energy(U, W, l, V)
   %
   %   See also MULTISCALE_LABELING, ICM_SWEEPS.
   if nargin ~= 3 && nargin ~= 4
-    error('labeling_energy:nargin', 'labeling_energy takes 3 or 4 arguments');
+    error('labeling_energy:nargin', 'labeling_energy takes 3 or 4 arguments, not %d', nargin);
   end
   [N, L] = size(U);
-  if ~isfloat(U) || ~isreal(U) || issparse(U) || ~ismatrix(U)
-    error('labeling_energy:U', 'U must be a real full N-by-L matrix');
+  if ~(isnumeric(U) || islogical(U)) || ~isreal(U) || issparse(U) || ~ismatrix(U)
+    error('labeling_energy:U', 'U must be a real full N-by-L matrix; got %s', ...
+          describe_value(U));
   end
   if ~issparse(W) || ~isreal(W) || ~isequal(size(W), [N N])
-    error('labeling_energy:W', 'W must be a real sparse N-by-N matrix, N = size(U,1)');
+    error('labeling_energy:W', 'W must be a real sparse N-by-N matrix, N = size(U,1) = %d; got %s', ...
+          N, describe_value(W));
+  end
+  if ~(isnumeric(l) || islogical(l)) || ~isreal(l) || issparse(l) || numel(l) ~= N
+    error('labeling_energy:labels', 'L must be N = %d real labels; got %s', N, ...
+          describe_value(l));
   end
   l = double(l(:));
-  if numel(l) ~= N || any(l ~= round(l)) || any(l < 1) || any(l > L)
-    error('labeling_energy:labels', 'L must hold N whole labels from 1 to size(U,2)');
+  bad = find(l ~= round(l) | l < 1 | l > L, 1);
+  if ~isempty(bad)
+    error('labeling_energy:labels', 'L must hold whole labels from 1 to %d; L(%d) is %g', ...
+          L, bad, l(bad));
   end
+  % Every sum in double, whatever the classes of U, W and V (an integer V would round it).
+  U = double(U);
   [i, j, w] = find(triu(W, 1));
+  w = double(w);
   e = sum(U((l - 1) * N + (1:N)'));
   if nargin < 4
     e = e + sum(w(l(i) ~= l(j)));
   else
-    if ~isnumeric(V) || ~isreal(V) || ~isequal(size(V), [L L])
-      error('labeling_energy:V', 'V must be a real L-by-L matrix');
+    if ~(isnumeric(V) || islogical(V)) || ~isreal(V) || ~isequal(size(V), [L L])
+      error('labeling_energy:V', 'V must be a real L-by-L matrix (L = %d); got %s', L, ...
+            describe_value(V));
     end
+    V = double(full(V));
     e = e + sum(w .* V((l(j) - 1) * L + l(i)));
   end
 end

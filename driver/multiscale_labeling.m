@@ -1,4 +1,4 @@
-function [l, info] = multiscale_labeling(U, W, options)
+function [l, info] = multiscale_labeling(U, W, varargin)
   % MULTISCALE_LABELING Multiscale minimisation of a discrete labelling energy.
   %   L = MULTISCALE_LABELING(U, W) labels the N nodes of a graph with labels 1 to
   %   size(U,2) so as to lower the Potts energy
@@ -42,7 +42,10 @@ function [l, info] = multiscale_labeling(U, W, options)
   %   of ICM at the finest level unless OPTIONS.sweeps cut the last sweeps short.
   %
   %   [L, INFO] = MULTISCALE_LABELING(U, W, OPTIONS) takes a struct of options, every
-  %   field optional:
+  %   field optional; MULTISCALE_LABELING(U, W, NAME, VALUE, ...) takes them as name-value
+  %   pairs, and MULTISCALE_LABELING(U, W, OPTIONS, NAME, VALUE, ...) both, the pairs
+  %   overriding the struct (a name given twice: the last counts). Names are
+  %   case-sensitive. The options:
   %     beta       SELECTANCHORS threshold, 0 < beta < 1 (default 0.3). A lower value
   %                takes fewer coarse nodes. On a 4-connected grid with uniform weights
   %                each of a node's four neighbours holds 1/4 of its coupling (1/3 and
@@ -99,29 +102,31 @@ function [l, info] = multiscale_labeling(U, W, options)
   %                  and after each of its last sweeps
   %
   %   Errors: argument errors have identifiers multiscale_labeling:nargin, :U, :W,
-  %   :options, :unknownOption and one per option (multiscale_labeling:beta, ...). Errors
-  %   of the four routines pass through unchanged.
+  %   :options, :unknownOption and one per option (multiscale_labeling:beta, ...); the
+  %   message says which condition failed and what came instead (its class and size, or
+  %   the offending entry). Errors of the four routines pass through unchanged.
   %
   %   Example:
   %     img = ...;                                 % a rows-by-cols grey image
   %     levels = [0 0.5 1];  sigma = 0.3;          % the grey level of each label
   %     U = (img(:) - levels) .^ 2 / (2 * sigma^2);
   %     W = grid_couplings(size(img), 4, 1.5);
-  %     [l, info] = multiscale_labeling(U, W, struct('beta', 0.3, 'cycles', 4));
+  %     [l, info] = multiscale_labeling(U, W, 'beta', 0.3, 'cycles', 4);
+  %     [l, info] = multiscale_labeling(U, W, struct('beta', 0.3, 'cycles', 4));  % the same
   %     labels = reshape(l, size(img));
   %
-  %   See also GRID_COUPLINGS, LABELING_ENERGY, ICM_SWEEPS, SELECTANCHORS, THINCOLUMNS,
-  %   UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP.
+  %   See also IMAGE_LEVELS, IMAGE_UNARY_COSTS, GRID_COUPLINGS, LABELS_TO_IMAGE,
+  %   LABELING_ENERGY, ICM_SWEEPS, SELECTANCHORS, THINCOLUMNS, UNIFORM_LABEL_SWEEP,
+  %   MATRIX_LABEL_SWEEP.
   t_total = tic;
-  if nargin < 2 || nargin > 3
-    error('multiscale_labeling:nargin', 'multiscale_labeling takes 2 or 3 arguments');
-  end
-  if nargin < 3
-    options = struct();
+  if nargin < 2
+    error('multiscale_labeling:nargin', ...
+          'multiscale_labeling takes U, W and options (a struct or name-value pairs); got %d argument(s)', ...
+          nargin);
   end
   check_problem(U, W);
   [N, L] = size(U);
-  opt = parse_options(options, N, L);
+  opt = parse_options(varargin, N, L);
 
   clock = struct('uniform_label_sweep', 0, 'matrix_label_sweep', 0, 'SelectAnchors', 0, ...
                  'ThinColumns', 0, 'coarsening', 0, 'energy', 0);
@@ -458,41 +463,99 @@ end
 % ---------------------------------------------------------------------------------------
 % Argument checks.
 function check_problem(U, W)
-  if ~isa(U, 'double') || ~isreal(U) || issparse(U) || ~ismatrix(U) || ...
-      any(isnan(U(:))) || any(U(:) == -Inf)
+  if ~isa(U, 'double') || ~isreal(U) || issparse(U) || ~ismatrix(U)
     error('multiscale_labeling:U', ...
-          'U must be a real full double N-by-L matrix without NaN or -Inf');
+          'U must be a real full double N-by-L matrix; got %s', describe_value(U));
   end
   [N, L] = size(U);
+  bad = find(isnan(U), 1);
+  if ~isempty(bad)
+    [i, a] = ind2sub([N L], bad);
+    error('multiscale_labeling:U', 'U must not hold NaN; U(%d,%d) is NaN', i, a);
+  end
+  bad = find(U == -Inf, 1);
+  if ~isempty(bad)
+    [i, a] = ind2sub([N L], bad);
+    error('multiscale_labeling:U', 'U must not hold -Inf; U(%d,%d) is -Inf', i, a);
+  end
   if L < 1 && N > 0
-    error('multiscale_labeling:U', 'U must have at least one column (one per label)');
+    error('multiscale_labeling:U', ...
+          'U must have at least one column (one per label); got %s', describe_value(U));
   end
-  if ~isa(W, 'double') || ~issparse(W) || ~isreal(W) || ~isequal(size(W), [N N])
-    error('multiscale_labeling:W', ...
-          'W must be a real sparse double N-by-N matrix, N = size(U,1) = %d', N);
+  if ~issparse(W) || ~isa(W, 'double') || ~isreal(W)
+    error('multiscale_labeling:W', 'W must be a real sparse double matrix; got %s', ...
+          describe_value(W));
   end
-  w = nonzeros(W);
-  if any(~isfinite(w)) || any(w < 0) || ~isequal(W, W.')
-    error('multiscale_labeling:W', 'W must be symmetric, finite and non-negative');
+  if ~isequal(size(W), [N N])
+    error('multiscale_labeling:W', 'W must be N-by-N, N = size(U,1) = %d; got %s', N, ...
+          describe_value(W));
+  end
+  [i, j, w] = find(W);
+  bad = find(~isfinite(w), 1);
+  if ~isempty(bad)
+    error('multiscale_labeling:W', 'W must be finite; W(%d,%d) is %g', i(bad), j(bad), w(bad));
+  end
+  bad = find(w < 0, 1);
+  if ~isempty(bad)
+    error('multiscale_labeling:W', 'W must be non-negative; W(%d,%d) is %g', ...
+          i(bad), j(bad), w(bad));
+  end
+  [i, j] = find(W ~= W.');
+  if ~isempty(i)
+    error('multiscale_labeling:W', 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
+          i(1), j(1), full(W(i(1), j(1))), j(1), i(1), full(W(j(1), i(1))));
   end
 end
 
-function opt = parse_options(options, N, L)
-  if ~isstruct(options) || ~isscalar(options)
-    error('multiscale_labeling:options', 'OPTIONS must be a scalar struct');
-  end
+% The options of a call: ARGS is the caller's arguments after U and W, an optional struct
+% and then name-value pairs.
+function opt = parse_options(args, N, L)
   opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
                'verbose', false, 'trace', false);
-  names = fieldnames(options);
+  names = {};
+  values = {};
+  first = 1;
+  if ~isempty(args) && ~is_name(args{1})
+    options = args{1};
+    if ~isstruct(options) || ~isscalar(options)
+      error('multiscale_labeling:options', ...
+            'OPTIONS must be a scalar struct or name-value pairs; got %s', describe_value(options));
+    end
+    names = fieldnames(options).';
+    values = struct2cell(options).';
+    first = 2;
+  end
+  pairs = args(first:end);
+  if mod(numel(pairs), 2) ~= 0
+    error('multiscale_labeling:options', ...
+          'options must come in name-value pairs; the last, %s, has no partner', ...
+          describe_value(pairs{end}));
+  end
+  for k = 1:2:numel(pairs)
+    if ~is_name(pairs{k})
+      error('multiscale_labeling:options', ...
+            'argument %d must be an option name (a char row); got %s', ...
+            first + k + 1, describe_value(pairs{k}));
+    end
+  end
+  names = [names, cellfun(@char, pairs(1:2:end), 'UniformOutput', false)];
+  values = [values, pairs(2:2:end)];
+  known = fieldnames(opt);
   for n = 1:numel(names)
     if ~isfield(opt, names{n})
-      error('multiscale_labeling:unknownOption', 'unknown option ''%s''', names{n});
+      match = known(strcmpi(known, names{n}));
+      hint = '';
+      if ~isempty(match)
+        hint = sprintf(' (did you mean ''%s''? names are case-sensitive)', match{1});
+      end
+      error('multiscale_labeling:unknownOption', 'unknown option ''%s''%s', names{n}, hint);
     end
-    opt.(names{n}) = options.(names{n});
+    opt.(names{n}) = values{n};
   end
   if ~is_real_scalar(opt.beta) || ~(opt.beta > 0 && opt.beta < 1)
-    error('multiscale_labeling:beta', 'beta must be a real scalar in the range (0,1)');
+    error('multiscale_labeling:beta', 'beta must be a real scalar in the range (0,1); got %s', ...
+          describe_value(opt.beta));
   end
   check_count(opt.maxD, 'maxD', 1, false);
   check_count(opt.seed, 'seed', 0, false);
@@ -500,36 +563,58 @@ function opt = parse_options(options, N, L)
   check_count(opt.maxLevels, 'maxLevels', 1, true);
   check_count(opt.sweeps, 'sweeps', 0, true);
   check_count(opt.cycles, 'cycles', 1, true);
+  if isa(opt.order, 'string') && isscalar(opt.order)
+    opt.order = char(opt.order);
+  end
   if ischar(opt.order)
-    if ~any(strcmp(opt.order, {'random', 'natural'}))
+    if ~any(strcmp(opt.order, {'random', 'natural'})) || size(opt.order, 1) ~= 1
       error('multiscale_labeling:order', ...
-            'order must be ''random'', ''natural'' or a permutation of 1:N');
+            'order must be ''random'', ''natural'' or a permutation of 1:N (N = %d); got %s', ...
+            N, describe_value(opt.order));
     end
-  elseif ~isnumeric(opt.order) || ~isreal(opt.order) || numel(opt.order) ~= N || ...
-      ~isequal(sort(double(opt.order(:))), (1:N)')
+  elseif ~isnumeric(opt.order) || ~isreal(opt.order) || issparse(opt.order) || ...
+      numel(opt.order) ~= N || ~isequal(sort(double(opt.order(:))), (1:N)')
     error('multiscale_labeling:order', ...
-          'order must be ''random'', ''natural'' or a permutation of 1:N (N = %d)', N);
+          'order must be ''random'', ''natural'' or a permutation of 1:N (N = %d); got %s', ...
+          N, describe_value(opt.order));
   else
     opt.order = double(opt.order);
   end
   if ~isempty(opt.V)
     V = opt.V;
-    if ~isa(V, 'double') || ~isreal(V) || issparse(V) || ~isequal(size(V), [L L]) || ...
-        any(~isfinite(V(:))) || ~isequal(V, V.')
-      error('multiscale_labeling:V', ...
-            'V must be a real full finite symmetric L-by-L matrix (L = %d)', L);
+    if ~isa(V, 'double') || ~isreal(V) || issparse(V) || ~isequal(size(V), [L L])
+      error('multiscale_labeling:V', 'V must be a real full double L-by-L matrix (L = %d); got %s', ...
+            L, describe_value(V));
+    end
+    if any(~isfinite(V(:)))
+      error('multiscale_labeling:V', 'V must be finite; it holds NaN or Inf');
+    end
+    [a, b] = find(V ~= V.', 1);
+    if ~isempty(a)
+      error('multiscale_labeling:V', 'V must be symmetric; V(%d,%d) is %g but V(%d,%d) is %g', ...
+            a, b, V(a, b), b, a, V(b, a));
     end
   end
   if ~isempty(opt.init)
     init = opt.init;
-    if ~isnumeric(init) || ~isreal(init) || numel(init) ~= N || ...
-        any(init(:) ~= round(init(:))) || any(init(:) < 1) || any(init(:) > L)
+    if ~isnumeric(init) || ~isreal(init) || issparse(init) || numel(init) ~= N
       error('multiscale_labeling:init', ...
-            'init must hold N = %d whole labels from 1 to %d', N, L);
+            'init must be a real full numeric array of N = %d labels; got %s', N, ...
+            describe_value(init));
+    end
+    bad = find(init(:) ~= round(init(:)) | init(:) < 1 | init(:) > L, 1);
+    if ~isempty(bad)
+      error('multiscale_labeling:init', ...
+            'init must hold whole labels from 1 to %d; init(%d) is %g', L, bad, ...
+            double(init(bad)));
     end
   end
   check_flag(opt.verbose, 'verbose');
   check_flag(opt.trace, 'trace');
+end
+
+function ok = is_name(x)
+  ok = (ischar(x) && size(x, 1) == 1 && ismatrix(x)) || (isa(x, 'string') && isscalar(x));
 end
 
 function ok = is_real_scalar(x)
@@ -542,10 +627,11 @@ function check_count(x, name, least, inf_allowed)
   if ~ok
     if inf_allowed
       error(['multiscale_labeling:' name], ...
-            '%s must be a whole number of at least %d, or Inf', name, least);
+            '%s must be a whole number of at least %d, or Inf; got %s', name, least, ...
+            describe_value(x));
     else
-      error(['multiscale_labeling:' name], '%s must be a whole number of at least %d', ...
-            name, least);
+      error(['multiscale_labeling:' name], '%s must be a whole number of at least %d; got %s', ...
+            name, least, describe_value(x));
     end
   end
 end
@@ -553,7 +639,8 @@ end
 function check_flag(x, name)
   if ~(islogical(x) || isnumeric(x)) || ~isscalar(x) || ~isreal(x) || ...
       ~(x == 0 || x == 1)
-    error(['multiscale_labeling:' name], '%s must be true or false', name);
+    error(['multiscale_labeling:' name], '%s must be true or false; got %s', name, ...
+          describe_value(x));
   end
 end
 

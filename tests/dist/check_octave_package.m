@@ -2,7 +2,8 @@ function check_octave_package(tarball, elf_check, source_dir)
   % CHECK_OCTAVE_PACKAGE(TARBALL, ELF_CHECK, SOURCE_DIR) installs the Octave package TARBALL
   % into a new temporary prefix, with package lists of its own (the user's are never read or
   % written), loads it, checks that it holds every function of SOURCE_DIR's matlab/ (but the
-  % build script) and driver/ folders, that each routine is callable and shows its help,
+  % build script) and driver/ folders, that "help mslabel" prints the overview and "pkg
+  % describe" the function index, that each routine is callable and shows its help,
   % that its modules pass ELF_CHECK --octave, and runs the package's own tests with pkg
   % test. Ends Octave with status 0 when all of that passed, 1 otherwise.
   crash_dumps_octave_core(false);
@@ -31,6 +32,20 @@ function check_octave_package(tarball, elf_check, source_dir)
       end
     end
     assert(! exist(fullfile(folder, 'mslabel_build.m'), 'file'));
+
+    % What a new user meets first: the overview, the function index, the examples.
+    overview = evalc('help mslabel');
+    assert(! isempty(strfind(overview, 'multiscale_labeling')) && ...
+           ! isempty(strfind(overview, 'image_unary_costs')), 'help mslabel: %s', overview);
+    assert(strcmp(evalc('mslabel'), overview));     # the script prints the overview
+    description = evalc('pkg describe -verbose mslabel');
+    for name = {'multiscale_labeling', 'image_levels', 'labels_to_image', ...
+                'segmentation_example', 'uniform_label_sweep', 'mslabel'}
+      assert(! isempty(regexp(description, ['\n\t*' name{1} '\s'], 'once')), ...
+             'pkg describe does not list %s:\n%s', name{1}, description);
+    end
+    assert(! isempty(regexp(evalc('pkg describe mslabel'), 'Depends on:\s+octave >= 7\.0', 'once')));
+    assert(exist('segmentation_example', 'file') == 2);
 
     addpath(fullfile(folder, 'tests'));
     assert_routines_callable(folder);

@@ -1,9 +1,12 @@
-// A module that needs one symbol version the ELF check refuses, chosen by the macro
-// MSLABEL_FIXTURE_NEEDS, to show that the check refuses it:
+// A module with one fault that the ELF check refuses, chosen by the macro
+// MSLABEL_FIXTURE_NEEDS, to show that the check refuses it: a symbol version it needs
 //   1  the sized operator delete (built with -fsized-deallocation)  CXXABI_1.3.9
 //   2  a std::string of the C++11 library ABI                        GLIBCXX_3.4.21
 //   3  getrandom, from the C library                                 GLIBC_2.25
 //   4  packed relative relocations (-z pack-relative-relocs)         GLIBC_ABI_DT_RELR
+// or, with none of these, a run path that its link adds:
+//   5  a RUNPATH (-rpath --enable-new-dtags)
+//   6  an RPATH (-rpath --disable-new-dtags)
 #include <cstring>
 #include <string>
 #include <sys/random.h>

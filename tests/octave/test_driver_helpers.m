@@ -132,3 +132,175 @@
 %!     assert(err.identifier, cases{k, 2}, sprintf('case %d', k));
 %!   end
 %! end
+
+%!function check_errors(f, cases)
+%!  % Each row of CASES: the arguments, the identifier and a piece of the message (what
+%!  % came, or which test failed; '' for none).
+%!  for k = 1:rows(cases)
+%!    try
+%!      f(cases{k, 1}{:});
+%!      error('test:noError', 'case %d raised no error', k);
+%!    catch err
+%!      assert(err.identifier, cases{k, 2}, sprintf('case %d: %s', k, err.message));
+%!      assert(isempty(cases{k, 3}) || ! isempty(strfind(err.message, cases{k, 3})), ...
+%!             sprintf('case %d: [%s] lacks [%s]', k, err.message, cases{k, 3}));
+%!    end
+%!  end
+%!endfunction
+
+%!test  # grid_couplings computes in double whatever the arguments' classes
+%! W = grid_couplings([2 2], 8, int32(3));
+%! assert(class(W), 'double');
+%! assert(full(W(1, 4)), 3 / sqrt(2), eps);      # not rounded to 2
+%! assert(full(grid_couplings(int8([1 2]), 4, single(0.1))(1, 2)), double(single(0.1)));
+%! W = grid_couplings([1 2], 4, 1, uint8([0 10]), uint8(10));
+%! assert(full(W(1, 2)), exp(-0.5), eps);        # 10 - 0 in double, not saturated
+
+%!test  # contrast of a colour image: squared differences summed over the channels
+%! img = cat(3, [0 1; 0 0], [0 1; 2 0], [0 0; 0 0]);   # 2-by-2, 3 channels
+%! W = grid_couplings([2 2], 4, 2, img, 1);
+%! d2 = @(p, q) sum((squeeze(img(p(1), p(2), :)) - squeeze(img(q(1), q(2), :))) .^ 2);
+%! expected = zeros(4);
+%! expected(1, 2) = 2 * exp(-d2([1 1], [2 1]) / 2);     # pixels 1, 2: a column
+%! expected(3, 4) = 2 * exp(-d2([1 2], [2 2]) / 2);
+%! expected(1, 3) = 2 * exp(-d2([1 1], [1 2]) / 2);     # pixels 1, 3: a row
+%! expected(2, 4) = 2 * exp(-d2([2 1], [2 2]) / 2);
+%! assert(full(W), expected + expected', eps);
+%! assert(full(W(1, 3)), 2 * exp(-1), eps);             # [0 0 0] against [1 1 0]
+
+%!test  # a tiny sigma: pairs that differ are uncoupled, equal ones keep their weight
+%! W = grid_couplings([1 3], 4, 1.5, [0 1 1], 1e-200);
+%! assert(full(W), [0 0 0; 0 0 1.5; 0 1.5 0]);
+
+%!test  # grid_couplings refuses sizes, images and sigmas it cannot use
+%! check_errors(@grid_couplings, {
+%!   {[2 Inf], 4, 1},                    'grid_couplings:size',         'got a 1-by-2 double'
+%!   {[2 2+1i], 4, 1},                   'grid_couplings:size',         'complex'
+%!   {{2, 2}, 4, 1},                     'grid_couplings:size',         'cell'
+%!   {[2 2], '4', 1},                    'grid_couplings:connectivity', 'char'
+%!   {[2 2], 4, 1, [1 NaN; 0 0], 1},     'grid_couplings:image',        'NaN or Inf'
+%!   {[2 2], 4, 1, [1 Inf; 0 0], 1},     'grid_couplings:image',        'NaN or Inf'
+%!   {[2 2], 4, 1, {1}, 1},              'grid_couplings:image',        'cell'
+%!   {[2 2], 4, 1, ones(2), Inf},        'grid_couplings:sigma',        'the double Inf'
+%!   {[2 2], 4, 1 + 1i},                 'grid_couplings:lambda',       'complex'
+%! });
+
+%!test  # labeling_energy sums in double, whatever the classes of U and V
+%! U = [0.25 0; 0 0.5];
+%! W = sparse([0 1.3; 1.3 0]);
+%! for V = {int32([0 1; 1 0]), uint8([0 1; 1 0]), [false true; true false]}
+%!   e = labeling_energy(U, W, [1 2], V{1});
+%!   assert(class(e), 'double');
+%!   assert(e, 0.25 + 0.5 + 1.3, eps);
+%! end
+%! e = labeling_energy(single(U), W, [1 2]);
+%! assert(class(e), 'double');
+%! assert(e, 0.25 + 0.5 + 1.3, eps);
+
+%!test  # labeling_energy refuses labels that are no numbers
+%! U = zeros(2); W = sparse(2, 2);
+%! check_errors(@labeling_energy, {
+%!   {U, W, {1, 1}},                     'labeling_energy:labels', 'cell'
+%!   {U, W, struct('a', {1, 1})},        'labeling_energy:labels', 'struct'
+%!   {U, W, 'ab'},                       'labeling_energy:labels', 'char'
+%!   {U, W, [1 NaN]},                    'labeling_energy:labels', 'L(2) is NaN'
+%!   {U, W, [1 1], {1}},                 'labeling_energy:V',      'cell'
+%! });
+
+%!test  # icm_sweeps refuses what would make ICM cycle, and labels that are no labels
+%! U = zeros(3, 2);
+%! W = sparse([0 1 0; 1 0 1; 0 1 0]);
+%! check_errors(@icm_sweeps, {
+%!   {U, triu(W), [1 1 1]},              'icm_sweeps:W',         'symmetric'
+%!   {U, -W, [1 1 1]},                   'icm_sweeps:W',         'W(2,1) is -1'
+%!   {U, W * Inf, [1 1 1]},              'icm_sweeps:W',         'finite'
+%!   {U, W, [1 1 1], Inf, [0 1; 2 0]},   'icm_sweeps:V',         'V(2,1) is 2'
+%!   {U, W, 'abc'},                      'icm_sweeps:labels',    'char'
+%!   {U, W, {1, 1, 1}},                  'icm_sweeps:labels',    'cell'
+%!   {U, W, struct('l', 1)},             'icm_sweeps:labels',    'struct'
+%!   {U, W, [1 3 1]},                    'icm_sweeps:labels',    'L0(2) is 3'
+%!   {U, W, [1 1 1], 1 + 2i},            'icm_sweeps:maxSweeps', 'complex'
+%!   {U, W, [1 1 1], '5'},               'icm_sweeps:maxSweeps', 'char'
+%! });
+%! [l, sweeps] = icm_sweeps(U, W, int8([2 1 2]), int32(5));   # numeric classes convert
+%! assert(l, [1; 1; 1]);
+%! assert(sweeps, 2);
+
+%!test  # image_levels: k-means levels, darkest first, from starts without chance
+%! img = [0.1 0.9 0.1; 0.3 0.7 0.3];            # two grey classes
+%! [levels, l] = image_levels(img, 2);
+%! assert(levels, [0.2; 0.8], eps);
+%! assert(l, [1; 1; 2; 2; 1; 1]);
+%! # colour: three clusters of two pixels, their means the levels (ordered by the mean
+%! # over the channels, the pixels make groups that mix the clusters: another start wins)
+%! px = [1 0 0; 0.8 0 0; 0 0 1; 0 0 0.8; 1 1 1; 0.9 0.9 0.9];
+%! img = reshape(px, 2, 3, 3);
+%! [levels, l] = image_levels(img, 3);
+%! assert(levels, [0 0 0.9; 0.9 0 0; 0.95 0.95 0.95], 1e-15);
+%! assert(l, [2; 2; 1; 1; 3; 3]);
+%! # an integer image on its own scale, in double
+%! levels = image_levels(uint8([10 20 200 210]), 2);
+%! assert(class(levels), 'double');
+%! assert(levels, [15; 205]);
+%! # a class that loses its pixels keeps its level; ties go to the lower class
+%! [levels, l] = image_levels([0 0 0 0 1], 3);
+%! assert(levels, [0; 0; 1]);
+%! assert(l, [1; 1; 1; 1; 3]);
+%! # Lloyd's steps: none leaves the best start (farthest-first: 0.3, the pixel nearest
+%! # the mean, then 1), more reach the means
+%! img = [0 0.1 0.2 0.3 1];
+%! assert(image_levels(img, 2, 0), [0.3; 1]);
+%! assert(image_levels(img, 2), [0.15; 1], eps);
+
+%!test  # image_unary_costs against hand-computed costs
+%! U = image_unary_costs([0 1], [0 0.5], 0.5);        # a 1-by-2 grey image, levels a row
+%! assert(U, [0 0.5; 2 0.5], eps);
+%! U = image_unary_costs(cat(3, 1, 2, 3), [1 2 3; 0 0 0], 1);
+%! assert(U, [0 7]);
+%! U = image_unary_costs(uint8([0 255]), uint8([0; 255]), 1);   # in double, no saturation
+%! assert(U, [0 32512.5; 32512.5 0]);
+%! assert(image_unary_costs([0 1], [0 1], 1e-150), [0 5e299; 5e299 0], 1e285);
+
+%!test  # labels_to_image: label numbers, grey levels, colour levels
+%! l = [1 2 3 1];
+%! assert(labels_to_image(l, [2 2]), [1 3; 2 1]);
+%! assert(labels_to_image(l', [2 2], [0 0.5 1]), [0 1; 0.5 0]);
+%! levels = [1 0 0; 0 1 0; 0 0 1];
+%! rgb = labels_to_image(l, [2 2 3], levels);       # size(img) of a colour image
+%! assert(size(rgb), [2 2 3]);
+%! assert(squeeze(rgb(1, 2, :))', [0 0 1]);
+%! assert(squeeze(rgb(2, 1, :))', [0 1 0]);
+
+%!test  # the set-up helpers' argument errors
+%! check_errors(@image_levels, {
+%!   {ones(2)},                          'image_levels:nargin',        ''
+%!   {{1}, 2},                           'image_levels:image',         'cell'
+%!   {[1 NaN], 1},                       'image_levels:image',         'NaN or Inf'
+%!   {ones(2, 2, 2, 2), 1},              'image_levels:image',         '2-by-2-by-2-by-2'
+%!   {ones(2), 0},                       'image_levels:k',             'the double 0'
+%!   {ones(2), 5},                       'image_levels:k',             'pixels (4)'
+%!   {ones(2), 1.5},                     'image_levels:k',             '1.5'
+%!   {ones(2), 'a'},                     'image_levels:k',             'char'
+%!   {ones(2), 1, -1},                   'image_levels:maxIterations', 'the double -1'
+%! });
+%! check_errors(@image_unary_costs, {
+%!   {ones(2), [0 1]},                   'image_unary_costs:nargin',   ''
+%!   {{1}, [0 1], 1},                    'image_unary_costs:image',    'cell'
+%!   {ones(2, 2, 3), [0 1], 1},          'image_unary_costs:levels',   'L-by-3'
+%!   {ones(2), [0 NaN], 1},              'image_unary_costs:levels',   'finite'
+%!   {ones(2), {0}, 1},                  'image_unary_costs:levels',   'cell'
+%!   {ones(2), [0 1], 0},                'image_unary_costs:sigma',    'the double 0'
+%!   {ones(2), [0 1], [1 2]},            'image_unary_costs:sigma',    '1-by-2'
+%!   {ones(2), [0 1], 'a'},              'image_unary_costs:sigma',    'char'
+%!   {[0 1], [0 1], 1e-200},             'image_unary_costs:sigma',    'overflows'
+%! });
+%! check_errors(@labels_to_image, {
+%!   {[1 1]},                            'labels_to_image:nargin',     ''
+%!   {[1 1], 2},                         'labels_to_image:size',       'the double 2'
+%!   {[1 1], [1 Inf]},                   'labels_to_image:size',       '1-by-2'
+%!   {[1 1 1], [1 2]},                   'labels_to_image:labels',     '1-by-3'
+%!   {{1, 1}, [1 2]},                    'labels_to_image:labels',     'cell'
+%!   {[1 1.5], [1 2]},                   'labels_to_image:labels',     'whole'
+%!   {[1 3], [1 2], [0 1]},              'labels_to_image:labels',     '1 to 2'
+%!   {[1 1], [1 2], {0}},                'labels_to_image:levels',     'cell'
+%! });

@@ -301,6 +301,15 @@
 %!   {U, W, struct('init', [1 2 3 1])},           'multiscale_labeling:init'
 %!   {U, W, struct('init', [1 2 1.5 1])},         'multiscale_labeling:init'
 %!   {U, W, struct('init', [1 2 1])},             'multiscale_labeling:init'
+%!   {U, W, struct('init', sparse([1 2 1 1]))},   'multiscale_labeling:init'
+%!   {U, W, struct('order', ['random'; 'random'])}, 'multiscale_labeling:order'
+%!   {U, W, struct('order', sparse(1:4))},        'multiscale_labeling:order'
+%!   {U, W, 'beta'},                              'multiscale_labeling:options'
+%!   {U, W, 'beta', 0.2, 'cycles'},               'multiscale_labeling:options'
+%!   {U, W, struct(), 3, 1},                      'multiscale_labeling:options'
+%!   {U, W, 'Beta', 0.2},                         'multiscale_labeling:unknownOption'
+%!   {U, W, 'beta', 2},                           'multiscale_labeling:beta'
+%!   {U, W, struct('beta', 0.2), 'sweeps', -1},   'multiscale_labeling:sweeps'
 %!   {U, W, struct('verbose', 2)},                'multiscale_labeling:verbose'
 %!   {U, W, struct('trace', 'yes')},              'multiscale_labeling:trace'
 %! };
@@ -315,3 +324,48 @@
 %! l = multiscale_labeling(U, W, struct('maxD', 2, 'sweeps', Inf, 'cycles', Inf, ...
 %!                                      'minNodes', 0, 'maxLevels', Inf));
 %! assert(size(l), [4 1]);
+
+%!test  # name-value pairs: the same run as the struct; pairs override a struct's fields
+%! [U, W] = grid_problem(10, 10, 3, 4, 12);
+%! opts = struct('minNodes', 4, 'seed', 2, 'cycles', 2, 'order', 'natural');
+%! [l, info] = multiscale_labeling(U, W, opts);
+%! [l1, info1] = multiscale_labeling(U, W, 'minNodes', 4, 'seed', 2, 'cycles', 2, ...
+%!                                   'order', 'natural');
+%! assert(l1, l);
+%! assert(info1.energy, info.energy);
+%! assert([info1.levels.coarseNodes], [info.levels.coarseNodes]);
+%! [~, info2] = multiscale_labeling(U, W, setfield(opts, 'maxLevels', 5), 'maxLevels', 1);
+%! assert(all([info2.levels.level] == 1));
+%! [~, info3] = multiscale_labeling(U, W, 'maxLevels', 5, 'maxLevels', 1);  # the last counts
+%! assert(all([info3.levels.level] == 1));
+
+%!test  # argument errors say which test failed and what came
+%! U = zeros(4, 2); W = grid_couplings([2 2], 4, 1);
+%! cases = {
+%!   {uint8(U), W},                    'got a 4-by-2 uint8'
+%!   {zeros(4, 2, 3), W},              'got a 4-by-2-by-3 double'
+%!   {[0 0; 0 NaN; 0 0; 0 0], W},      'U(2,2) is NaN'
+%!   {[0 0; 0 0; -Inf 0; 0 0], W},     'U(3,1) is -Inf'
+%!   {U, triu(W)},                     'symmetric; W(2,1) is 0 but W(1,2) is 1'
+%!   {U, -W},                          'non-negative; W(2,1) is -1'
+%!   {U, W * Inf},                     'finite; W(2,1) is Inf'
+%!   {U, full(W)},                     'sparse double matrix; got a 4-by-4 double'
+%!   {U, W(1:3, 1:3)},                 'N-by-N, N = size(U,1) = 4; got a 3-by-3 sparse double'
+%!   {U, W, 'beta', 1.5},              'got the double 1.5'
+%!   {U, W, 'Beta', 0.2},              'did you mean ''beta''?'
+%!   {U, W, 'order', ['random'; 'random']}, 'got a 2-by-6 char'
+%!   {U, W, 'init', sparse([1 2 1 1])},  'got a 1-by-4 sparse double'
+%!   {U, W, 'init', [1 2 3 1]},        'init(3) is 3'
+%!   {U, W, 'V', [0 1; 2 0]},          'V(2,1) is 2 but V(1,2) is 1'
+%!   {U, W, 'verbose', 'yes'},         'got the char ''yes'''
+%!   {U, W, 'beta', 0.2, 'cycles'},    'the last, the char ''cycles'', has no partner'
+%! };
+%! for k = 1:rows(cases)
+%!   try
+%!     multiscale_labeling(cases{k, 1}{:});
+%!     error('test:noError', 'case %d raised no error', k);
+%!   catch err
+%!     assert(! isempty(strfind(err.message, cases{k, 2})), ...
+%!            sprintf('case %d: [%s] lacks [%s]', k, err.message, cases{k, 2}));
+%!   end
+%! end

@@ -4,6 +4,8 @@
 #  - it needs no symbol version newer than MATLAB R2017b's bundled run-times provide:
 #    GLIBCXX_3.4.20 and CXXABI_1.3.8 (GCC 4.9's libstdc++) and GLIBC_2.17, since MATLAB
 #    loads a module with its own libstdc++ and refuses one that needs a newer version;
+#  - it carries no RUNPATH or RPATH: the host supplies its libraries, and a run path
+#    (into a build tree, say) would go out with the module;
 #  - for a stand-in module (the default) also: it takes its host operations from libmx under
 #    the version "v7.3", and needs libmx.so, libmex.so and libmat.so.
 # With --octave, only the first two are checked (an Octave module takes its host operations
@@ -33,6 +35,10 @@ for module in "$@"; do
     # definition entries themselves.
     defined=$(readelf --dyn-syms -W "$module" | awk 'NR > 3 && $7 != "UND" && $4 != "SECTION" && $8 != "" {print $8}' | grep -v -x -E 'MEX|v7\.3' | sort -u)
     [ "$defined" = "mexFunction@@MEX" ] || fail "exports [$defined], not only mexFunction@@MEX"
+    run_paths=$(readelf -d -W "$module" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\1 \2/p')
+    while read -r kind path; do
+        [ -n "$kind" ] && fail "carries the $kind $path"
+    done <<<"$run_paths"
     # Every version the module needs of a library (the loader refuses the module when one
     # is missing), whether or not a symbol names it.
     # A version of these libraries that is not numbered (GLIBC_PRIVATE, GLIBC_ABI_DT_RELR)

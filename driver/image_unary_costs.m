@@ -1,0 +1,71 @@
+function U = image_unary_costs(img, levels, sigma)
+  % IMAGE_UNARY_COSTS Unary costs of an image's pixels against the levels of the labels.
+  %   U = IMAGE_UNARY_COSTS(IMG, LEVELS, SIGMA) returns the N-by-L unary costs, one row per
+  %   pixel (N = ROWS*COLS, numbered as IMG(:,:,1) numbers them), as MULTISCALE_LABELING,
+  %   ICM_SWEEPS and UNIFORM_LABEL_SWEEP take them:
+  %       U(i, a) = sum_c (IMG(i, c) - LEVELS(a, c))^2 / (2 * SIGMA^2),
+  %   the negative log-likelihood (less a constant) of pixel i under label a when the
+  %   image is label a's level plus Gaussian noise of standard deviation SIGMA. IMG is a
+  %   ROWS-by-COLS grey image or a ROWS-by-COLS-by-C colour image of any real numeric
+  %   class (computed in double), LEVELS the L-by-C levels (one row per label, as
+  %   IMAGE_LEVELS gives them; a grey image's levels may be a row or a column), SIGMA > 0.
+  %
+  %   Choosing SIGMA and the coupling weight. The costs are in units of the noise: a
+  %   pixel right on its level costs 0, one SIGMA away from it 1/2, and with levels D
+  %   apart a pixel on one level pays D^2 / (2*SIGMA^2) for the other. Take SIGMA near the
+  %   noise's standard deviation in the image (the spread of the pixels of one region;
+  %   sqrt(mean of the squared distance of each pixel to its nearest level, per channel)
+  %   is an estimate). The pair cost then weighs against these units: under a 4-connected
+  %   Potts prior of weight LAMBDA (GRID_COUPLINGS(SZ, 4, LAMBDA)) a lone pixel among four
+  %   neighbours of another label changes to their label when its own label saves it less
+  %   than 4*LAMBDA, and a boundary costs LAMBDA per pixel of its length. LAMBDA near 1 to
+  %   2 (twice to four times the cost of a pixel one SIGMA off its level) smooths away
+  %   isolated errors and keeps regions of a few pixels' width; a larger LAMBDA rounds
+  %   off corners and removes thin parts, a smaller one leaves more noise. Scaling the
+  %   costs (SIGMA) and LAMBDA together changes nothing.
+  %
+  %   Example:
+  %     levels = image_levels(img, 3);
+  %     U = image_unary_costs(img, levels, 0.1);
+  %     W = grid_couplings([size(img, 1) size(img, 2)], 4, 1.5);
+  %     l = multiscale_labeling(U, W);
+  %
+  %   See also IMAGE_LEVELS, GRID_COUPLINGS, LABELS_TO_IMAGE, MULTISCALE_LABELING.
+  if nargin ~= 3
+    error('image_unary_costs:nargin', 'image_unary_costs takes 3 arguments, not %d', nargin);
+  end
+  X = image_pixels(img, 'image_unary_costs');
+  C = size(X, 2);
+  if ~(isnumeric(levels) || islogical(levels)) || ~isreal(levels) || issparse(levels) || ...
+      ~ismatrix(levels) || isempty(levels)
+    error('image_unary_costs:levels', ...
+          'LEVELS must be a real full L-by-C matrix (C = %d channels); got %s', C, ...
+          describe_value(levels));
+  end
+  levels = double(levels);
+  if C == 1 && size(levels, 1) == 1
+    levels = levels(:);                  % a grey image's levels as a row
+  end
+  if size(levels, 2) ~= C || ~all(isfinite(levels(:)))
+    error('image_unary_costs:levels', ...
+          'LEVELS must be L-by-%d (one column per channel of IMG) and finite; got %s', C, ...
+          describe_value(levels));
+  end
+  if ~(isnumeric(sigma) || islogical(sigma)) || ~isscalar(sigma) || ~isreal(sigma) || ...
+      issparse(sigma) || ~(double(sigma) > 0) || ~isfinite(double(sigma))
+    error('image_unary_costs:sigma', 'SIGMA must be a finite real scalar above 0; got %s', ...
+          describe_value(sigma));
+  end
+  sigma = double(sigma);
+  % Each difference divided by SIGMA before it is squared, so that a tiny SIGMA does not
+  % turn 2*SIGMA^2 into 0.
+  U = zeros(size(X, 1), size(levels, 1));
+  for c = 1:C
+    U = U + ((X(:, c) - levels(:, c).') / sigma) .^ 2;
+  end
+  U = U / 2;
+  if ~all(isfinite(U(:)))
+    error('image_unary_costs:sigma', ...
+          'SIGMA = %g is too small for these values: a cost overflows or is NaN', sigma);
+  end
+end
