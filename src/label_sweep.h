@@ -145,6 +145,70 @@ MSLABEL_ALWAYS_INLINE Size least_cost_index_of_vectors(const double* cost) {
     return least_cost_index(cost, kLabels);
 }
 
+#if defined(__GNUC__)
+// The helpers below take and return vectors, which without AVX are passed otherwise than
+// with it (GCC's -Wpsabi note, given where they are called). They are always inlined and the
+// sweeps' entry points pass no vector, so the note is turned off for the files that include
+// this header.
+#if defined(__clang__)
+#pragma GCC diagnostic ignored "-Wunknown-warning-option"
+#endif
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Four doubles in one vector register (one AVX2 register, or two SSE2 halves), and the
+// all-ones or all-zeros lanes that comparing two of them gives.
+typedef double Lanes __attribute__((vector_size(32)));
+typedef long long LaneMask __attribute__((vector_size(32)));
+
+MSLABEL_ALWAYS_INLINE Lanes all_lanes(double x) { return Lanes{x, x, x, x}; }
+
+// a in the lanes where `mask` is set, b in the others.
+MSLABEL_ALWAYS_INLINE Lanes select(const LaneMask& mask, const Lanes& a, const Lanes& b) {
+    return reinterpret_cast<Lanes>((reinterpret_cast<LaneMask>(a) & mask) |
+                                   (reinterpret_cast<LaneMask>(b) & ~mask));
+}
+
+// x with every NaN lane replaced by that lane of `nanValue`.
+MSLABEL_ALWAYS_INLINE Lanes without_nan(const Lanes& x, const Lanes& nanValue) { return select(x == x, x, nanValue); }
+
+// The lesser of a and b in each lane, for values without NaN.
+MSLABEL_ALWAYS_INLINE Lanes lesser(const Lanes& a, const Lanes& b) { return select(b < a, b, a); }
+
+// The least value of K vectors without NaN, in every lane: a tree of lane-wise minima, then
+// two exchanges of lanes.
+template <Size K>
+MSLABEL_ALWAYS_INLINE Lanes least_of(const Lanes (&x)[K]) {
+    Lanes m[K];
+    MSLABEL_UNROLL
+    for (Size q = 0; q < K; ++q) m[q] = x[q];
+    MSLABEL_UNROLL
+    for (Size width = 1; width < K; width *= 2) {
+        MSLABEL_UNROLL
+        for (Size q = 0; q + width < K; q += 2 * width) m[q] = lesser(m[q], m[q + width]);
+    }
+#if defined(__clang__)
+    m[0] = lesser(m[0], __builtin_shufflevector(m[0], m[0], 2, 3, 0, 1));
+    return lesser(m[0], __builtin_shufflevector(m[0], m[0], 1, 0, 3, 2));
+#else
+    m[0] = lesser(m[0], __builtin_shuffle(m[0], LaneMask{2, 3, 0, 1}));
+    return lesser(m[0], __builtin_shuffle(m[0], LaneMask{1, 0, 3, 2}));
+#endif
+}
+
+// One bit per lane of K masks, lane j of mask q in bit 4q + j.
+template <Size K>
+MSLABEL_ALWAYS_INLINE std::uint64_t lane_bits(const LaneMask (&mask)[K]) {
+    std::uint64_t bits = 0;
+    MSLABEL_UNROLL
+    for (Size q = 0; q < K; ++q) {
+        for (int lane = 0; lane < 4; ++lane) {
+            bits |= static_cast<std::uint64_t>(mask[q][lane] & 1) << (4 * q + static_cast<Size>(lane));
+        }
+    }
+    return bits;
+}
+#endif
+
 // Label counts up to this one get a sweep compiled for that count.
 constexpr Size kFixedLabelCounts = 16;
 

@@ -6,6 +6,8 @@
 //   l  N real doubles (any shape): the labels before the sweep, counted from 1.
 //
 // Returns an N-by-1 double column: the labels after the sweep.
+#include <cstring>
+
 #include "label_sweep.h"
 #include "mslabel_host.h"
 
@@ -27,46 +29,367 @@ constexpr mslabel::Protocol kProtocol{IN_COUNT, "uniform_label_sweep:line_74",
 // are requested, so that they arrive before they are needed.
 constexpr Size kUnaryAhead = 64;
 
-// The nodes' visits, for kLabels labels (0: L known only at run time).
+MSLABEL_ALWAYS_INLINE void prefetch_unary(const double* unaryData, Size i, Size nodeCount,
+                                          Size labelCount) {
+    if (i % 8 == 0 && nodeCount - i > kUnaryAhead) {
+        const double* ahead = unaryData + (i + kUnaryAhead);
+        MSLABEL_UNROLL
+        for (Size a = 0; a < labelCount; ++a) mslabel::prefetch(ahead + a * nodeCount);
+    }
+}
+
+// Node i's label without waiting for node i-1's. On the grid, and in most graphs, node i-1
+// is a neighbour of node i, and its label is the one chosen just before: the costs cannot
+// wait for it, or the time per node becomes the whole chain of a node's steps. So each
+// visit forms two sets of costs: `without`, every neighbour but i-1 subtracted, and `with`,
+// the same and also i-1's weight subtracted from every label at its place in storage order
+// (the cost label i-1 holds would get). Once i-1's label p is known, the node's costs are
+// `without` but at p, where they are with[p]: the choice is p or the best label other than
+// p of `without`, so the two best of `without` are found beforehand, and the step that
+// waits for p is one load and two comparisons.
+//
+// The choice itself: the lowest label at the least cost, a NaN cost never chosen unless it
+// is label 1's, which then wins. Reading label 1's NaN as -Inf and every other NaN as +Inf
+// keeps every choice (a +Inf is chosen only when label 1's cost is +Inf too, and label 1
+// then wins the tie), and leaves costs that compare in order.
+struct TwoBest {
+    double least;   // the least cost
+    Size label;     // the lowest label at it
+    double next;    // the least cost of the other labels
+    Size nextLabel; // the lowest other label at it
+};
+
+// Node i's label once i-1's label `previous` is known, from the two best of `without` and
+// y = with[previous], both read as above. Written with masks rather than conditions: the
+// compiler would otherwise branch on them, and branches on random costs are mispredicted.
+MSLABEL_ALWAYS_INLINE Size choose(const TwoBest& t, Size previous, double y) {
+    const std::uint64_t wasBest = Size{0} - static_cast<Size>(previous == t.label);
+    std::uint64_t leastBits, nextBits;
+    std::memcpy(&leastBits, &t.least, sizeof leastBits);
+    std::memcpy(&nextBits, &t.next, sizeof nextBits);
+    const std::uint64_t restBits = (nextBits & wasBest) | (leastBits & ~wasBest);
+    double rest;
+    std::memcpy(&rest, &restBits, sizeof rest);
+    const Size restLabel = (t.nextLabel & wasBest) | (t.label & ~wasBest);
+    const bool wins = (y < rest) | ((y == rest) & (previous < restLabel));
+    const Size take = Size{0} - static_cast<Size>(wins);
+    return (previous & take) | (restLabel & ~take);
+}
+
+// A cost read for the choice: label 1's NaN as -Inf, any other NaN as +Inf.
+MSLABEL_ALWAYS_INLINE double ordered(double x, Size a) {
+    return x == x ? x : (a == 0 ? -HUGE_VAL : HUGE_VAL);
+}
+
+#if !defined(__GNUC__)
+// (x, ix) before (y, iy): a lower cost, or the same at a lower label.
+MSLABEL_ALWAYS_INLINE bool before(double x, Size ix, double y, Size iy) {
+    return x < y || (x == y && ix < iy);
+}
+#endif
+
+// The nodes' visits, for kLabels labels (0: L known only at run time). `without` and `with`
+// hold L doubles each, rounded up to whole vectors.
 struct VisitNodes {
 template <Size kLabels>
 MSLABEL_ALWAYS_INLINE static void run(const DenseView& unary, const CscView& weights,
-                                      double* labels, double* c) {
+                                      double* labels, double* without, double* with) {
+#if defined(__GNUC__)
+    if constexpr (kLabels != 0) {
+        run_in_registers<kLabels>(unary, weights, labels, with);
+        return;
+    }
+#endif
+    run_in_memory(unary, weights, labels, without, with);
+}
+
+#if defined(__GNUC__)
+#if !defined(__clang__)
+// GCC 12 warns that the cost vectors may be used before they are set, in the AVX2 clone for
+// 16 labels, where every lane is set before any is read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// A fixed count of labels: each set of costs in kLabels / 4 vector registers (rounded up;
+// the lanes past the last label hold +Inf and are never chosen). A neighbour's weight is
+// subtracted from every lane, the others' share being +0.0, which leaves a cost as it is
+// (-0.0 and NaN included). `with` only receives the costs read for the choice, for the
+// load of with[previous].
+template <Size kLabels>
+MSLABEL_ALWAYS_INLINE static void run_in_registers(const DenseView& unary, const CscView& weights,
+                                                   double* labels, double* with) {
+    using mslabel::Lanes;
+    using mslabel::LaneMask;
+    constexpr Size K = (kLabels + 3) / 4;
     const Size nodeCount = weights.cols;
-    const Size labelCount = kLabels != 0 ? kLabels : unary.cols;
-    const double labelLimit = mslabel::label_limit(labelCount);
-    // The views' fields as locals: the stores into the cost buffer could otherwise alias
-    // them, and the compiler would read them again for every neighbour.
+    const double labelLimit = mslabel::label_limit(kLabels);
     const mslabel::Index* const colStarts = weights.colStarts;
     const mslabel::Index* const rowIndices = weights.rowIndices;
     const double* const weight = weights.values;
     const double* const unaryData = unary.data;
-    // The cost index of node i-1's new label, kept in a register. Nodes are visited in index
-    // order, so a neighbour i-1 carries the label chosen just before: taking it from here
-    // spares the wait for that label's store, reload and conversion, the longest chain of
-    // dependent steps from one node to the next. It is always one of the L labels.
+    LaneMask position[K];  // the label index (label - 1) of each lane
+    Lanes nanValue[K];
+    MSLABEL_UNROLL
+    for (Size q = 0; q < K; ++q) {
+        const long long first = static_cast<long long>(4 * q);
+        position[q] = LaneMask{first, first + 1, first + 2, first + 3};
+        nanValue[q] = mslabel::all_lanes(HUGE_VAL);
+    }
+    nanValue[0][0] = -HUGE_VAL;
+    // The cost index of node i-1's new label, always one of the L labels.
     Size previous = 0;
     for (Size i = 0; i < nodeCount; ++i) {
-        if (i % 8 == 0 && nodeCount - i > kUnaryAhead) {
-            const double* ahead = unaryData + (i + kUnaryAhead);
-            MSLABEL_UNROLL
-            for (Size a = 0; a < labelCount; ++a) mslabel::prefetch(ahead + a * nodeCount);
-        }
+        prefetch_unary(unaryData, i, nodeCount, kLabels);
         const double* unaryRow = unaryData + i;
+        const auto cost = [&](Size a) { return a < kLabels ? unaryRow[a * nodeCount] : HUGE_VAL; };
+        Lanes c0[K], c1[K];
         MSLABEL_UNROLL
-        for (Size a = 0; a < labelCount; ++a) c[a] = unaryRow[a * nodeCount];
+        for (Size q = 0; q < K; ++q) {
+            c0[q] = Lanes{cost(4 * q), cost(4 * q + 1), cost(4 * q + 2), cost(4 * q + 3)};
+            c1[q] = c0[q];
+        }
         for (Size p = colStarts[i], end = colStarts[i + 1]; p < end; ++p) {
             const Size k = rowIndices[p];
-            Size b = previous;
-            if (k + 1 != i) {
-                if (k == i || !mslabel::neighbour_label_index(labels[k], labelLimit, b)) continue;
+            const double w = weight[p];
+            if (k + 1 == i) {
+                MSLABEL_UNROLL
+                for (Size q = 0; q < K; ++q) c1[q] = c1[q] - mslabel::all_lanes(w);
+                continue;
             }
-            c[b] = c[b] - weight[p];
+            Size b = 0;
+            if (k == i || !mslabel::neighbour_label_index(labels[k], labelLimit, b)) continue;
+            const long long at = static_cast<long long>(b);
+            const LaneMask label = LaneMask{at, at, at, at};
+            const LaneMask wBits = reinterpret_cast<LaneMask>(mslabel::all_lanes(w));
+            MSLABEL_UNROLL
+            for (Size q = 0; q < K; ++q) {
+                const Lanes share = reinterpret_cast<Lanes>(wBits & (position[q] == label));
+                c0[q] = c0[q] - share;
+                c1[q] = c1[q] - share;
+            }
         }
-        previous = mslabel::least_cost_index(c, labelCount);
+        MSLABEL_UNROLL
+        for (Size q = 0; q < K; ++q) {
+            c0[q] = mslabel::without_nan(c0[q], nanValue[q]);
+            c1[q] = mslabel::without_nan(c1[q], nanValue[q]);
+            std::memcpy(with + 4 * q, &c1[q], sizeof c1[q]);
+        }
+        // The two best of `without`: the least cost and its lowest label, then the same
+        // with that label's lane set to +Inf and left out of the labels at the least.
+        TwoBest t;
+        LaneMask at[K];
+        Lanes m = mslabel::least_of(c0);
+        MSLABEL_UNROLL
+        for (Size q = 0; q < K; ++q) at[q] = c0[q] == m;
+        t.least = m[0];
+        t.label = static_cast<Size>(__builtin_ctzll(mslabel::lane_bits(at)));
+        const long long first = static_cast<long long>(t.label);
+        const LaneMask best = LaneMask{first, first, first, first};
+        MSLABEL_UNROLL
+        for (Size q = 0; q < K; ++q) {
+            c0[q] = mslabel::select(position[q] == best, mslabel::all_lanes(HUGE_VAL), c0[q]);
+        }
+        m = mslabel::least_of(c0);
+        MSLABEL_UNROLL
+        for (Size q = 0; q < K; ++q) at[q] = c0[q] == m;
+        t.next = m[0];
+        // A bit past the lanes: never empty (with one label, no other label exists, and the
+        // choice is then label 1 whatever nextLabel is).
+        const std::uint64_t others =
+            (mslabel::lane_bits(at) & ~(std::uint64_t{1} << t.label)) | (std::uint64_t{1} << (4 * K));
+        t.nextLabel = static_cast<Size>(__builtin_ctzll(others));
+        previous = choose(t, previous, with[previous]);
         labels[i] = static_cast<double>(previous + 1);
     }
 }
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+#if defined(__GNUC__)
+// (x, ix) before (y, iy) in each lane: a lower cost, or the same at a lower label.
+MSLABEL_ALWAYS_INLINE static mslabel::LaneMask before_lanes(const mslabel::Lanes& x,
+                                                            const mslabel::LaneMask& ix,
+                                                            const mslabel::Lanes& y,
+                                                            const mslabel::LaneMask& iy) {
+    return (x < y) | ((x == y) & (ix < iy));
+}
+
+// The two best of `vectors` >= 2 whole vectors of costs, read for the choice (NaN lanes as
+// `nanValue` gives for the first vector, +Inf for the others). Each lane keeps its own two
+// best (cost, label) in order; its labels come in ascending order, so a later label enters
+// only when strictly cheaper. Then the lanes' lists are merged two by two, in order of
+// (cost, label).
+MSLABEL_ALWAYS_INLINE static TwoBest two_best_of_vectors(const double* cost, Size vectors,
+                                                         const mslabel::Lanes& nanValue) {
+    using mslabel::Lanes;
+    using mslabel::LaneMask;
+    using mslabel::select;
+    const Lanes infinite = mslabel::all_lanes(HUGE_VAL);
+    const LaneMask four = LaneMask{4, 4, 4, 4};
+    Lanes x0, x1;
+    std::memcpy(&x0, cost, sizeof x0);
+    std::memcpy(&x1, cost + 4, sizeof x1);
+    x0 = mslabel::without_nan(x0, nanValue);
+    x1 = mslabel::without_nan(x1, infinite);
+    const LaneMask p0 = LaneMask{0, 1, 2, 3}, p1 = p0 + four;
+    const LaneMask second = x1 < x0;
+    Lanes best = select(second, x1, x0), next = select(second, x0, x1);
+    LaneMask bestAt = (p1 & second) | (p0 & ~second), nextAt = (p0 & second) | (p1 & ~second);
+    LaneMask at = p1;
+    for (Size q = 2; q < vectors; ++q) {
+        at = at + four;
+        Lanes x;
+        std::memcpy(&x, cost + 4 * q, sizeof x);
+        x = mslabel::without_nan(x, infinite);
+        const LaneMask first = x < best, notLast = x < next;
+        next = select(first, best, select(notLast, x, next));
+        nextAt = (bestAt & first) | (((at & notLast) | (nextAt & ~notLast)) & ~first);
+        best = select(first, x, best);
+        bestAt = (at & first) | (bestAt & ~first);
+    }
+    // Merges each lane's list with that of the lane `shuffle` pairs it with.
+    const auto merge = [&](auto shuffle) {
+        const Lanes otherBest = shuffle(best), otherNext = shuffle(next);
+        const LaneMask otherBestAt = shuffle(bestAt), otherNextAt = shuffle(nextAt);
+        const LaneMask other = before_lanes(otherBest, otherBestAt, best, bestAt);
+        // If the other lane's best comes first, the next is the better of this lane's best
+        // and the other's next; otherwise of the other's best and this lane's next.
+        const Lanes candidate = select(other, best, otherBest);
+        const LaneMask candidateAt = (bestAt & other) | (otherBestAt & ~other);
+        const Lanes rest = select(other, otherNext, next);
+        const LaneMask restAt = (otherNextAt & other) | (nextAt & ~other);
+        const LaneMask take = before_lanes(candidate, candidateAt, rest, restAt);
+        best = select(other, otherBest, best);
+        bestAt = (otherBestAt & other) | (bestAt & ~other);
+        next = select(take, candidate, rest);
+        nextAt = (candidateAt & take) | (restAt & ~take);
+    };
+#if defined(__clang__)
+    merge([](const auto& v) { return __builtin_shufflevector(v, v, 2, 3, 0, 1); });
+    merge([](const auto& v) { return __builtin_shufflevector(v, v, 1, 0, 3, 2); });
+#else
+    merge([](const auto& v) { return __builtin_shuffle(v, LaneMask{2, 3, 0, 1}); });
+    merge([](const auto& v) { return __builtin_shuffle(v, LaneMask{1, 0, 3, 2}); });
+#endif
+    return TwoBest{best[0], static_cast<Size>(bestAt[0]), next[0], static_cast<Size>(nextAt[0])};
+}
+#endif
+
+#if defined(__GNUC__)
+// Any count of labels (here at least 17), the costs in memory as whole vectors, the lanes
+// past the last label at +Inf (never chosen). Every write to the costs is a whole vector,
+// a neighbour's weight subtracted from its label's vector with +0.0 in the other lanes as
+// above: the vectors are then read back as they were stored, with no wait for single
+// doubles to reach the cache.
+MSLABEL_ALWAYS_INLINE static void run_in_memory(const DenseView& unary, const CscView& weights,
+                                                double* labels, double* without, double* with) {
+    using mslabel::Lanes;
+    using mslabel::LaneMask;
+    const Size nodeCount = weights.cols;
+    const Size labelCount = unary.cols;
+    const Size vectors = (labelCount + 3) / 4;
+    const double labelLimit = mslabel::label_limit(labelCount);
+    const mslabel::Index* const colStarts = weights.colStarts;
+    const mslabel::Index* const rowIndices = weights.rowIndices;
+    const double* const weight = weights.values;
+    const double* const unaryData = unary.data;
+    const Lanes firstNanValue = {-HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    const LaneMask lanes = {0, 1, 2, 3};
+    Size previous = 0;
+    for (Size i = 0; i < nodeCount; ++i) {
+        prefetch_unary(unaryData, i, nodeCount, labelCount);
+        const double* unaryRow = unaryData + i;
+        const double* u = unaryRow;
+        for (Size q = 0; q < labelCount / 4; ++q, u += 4 * nodeCount) {
+            const Lanes x = {u[0], u[nodeCount], u[2 * nodeCount], u[3 * nodeCount]};
+            std::memcpy(without + 4 * q, &x, sizeof x);
+            std::memcpy(with + 4 * q, &x, sizeof x);
+        }
+        if (labelCount % 4 != 0) {
+            const Size left = labelCount % 4;
+            const Lanes x = {u[0], left > 1 ? u[nodeCount] : HUGE_VAL,
+                             left > 2 ? u[2 * nodeCount] : HUGE_VAL, HUGE_VAL};
+            std::memcpy(without + 4 * (vectors - 1), &x, sizeof x);
+            std::memcpy(with + 4 * (vectors - 1), &x, sizeof x);
+        }
+        for (Size p = colStarts[i], end = colStarts[i + 1]; p < end; ++p) {
+            const Size k = rowIndices[p];
+            const double w = weight[p];
+            if (k + 1 == i) {
+                for (Size q = 0; q < vectors; ++q) {
+                    Lanes x;
+                    std::memcpy(&x, with + 4 * q, sizeof x);
+                    x = x - mslabel::all_lanes(w);
+                    std::memcpy(with + 4 * q, &x, sizeof x);
+                }
+                continue;
+            }
+            Size b = 0;
+            if (k == i || !mslabel::neighbour_label_index(labels[k], labelLimit, b)) continue;
+            const long long lane = static_cast<long long>(b % 4);
+            const Lanes share = reinterpret_cast<Lanes>(
+                reinterpret_cast<LaneMask>(mslabel::all_lanes(w)) & (lanes == LaneMask{lane, lane, lane, lane}));
+            double* const into[2] = {without + (b - b % 4), with + (b - b % 4)};
+            for (double* c : into) {
+                Lanes x;
+                std::memcpy(&x, c, sizeof x);
+                x = x - share;
+                std::memcpy(c, &x, sizeof x);
+            }
+        }
+        const TwoBest t = two_best_of_vectors(without, vectors, firstNanValue);
+        previous = choose(t, previous, ordered(with[previous], previous));
+        labels[i] = static_cast<double>(previous + 1);
+    }
+}
+#else
+// Any count of labels, the costs in memory. The two best of `without` are taken in one
+// pass as a list of two (cost, label) kept in order: a label enters only before an entry,
+// in the order of `before`, so a tie keeps the lower label.
+static void run_in_memory(const DenseView& unary, const CscView& weights, double* labels,
+                          double* without, double* with) {
+    const Size nodeCount = weights.cols;
+    const Size labelCount = unary.cols;
+    const double labelLimit = mslabel::label_limit(labelCount);
+    const mslabel::Index* const colStarts = weights.colStarts;
+    const mslabel::Index* const rowIndices = weights.rowIndices;
+    const double* const weight = weights.values;
+    const double* const unaryData = unary.data;
+    Size previous = 0;
+    for (Size i = 0; i < nodeCount; ++i) {
+        prefetch_unary(unaryData, i, nodeCount, labelCount);
+        const double* unaryRow = unaryData + i;
+        for (Size a = 0; a < labelCount; ++a) without[a] = unaryRow[a * nodeCount];
+        std::memcpy(with, without, labelCount * sizeof(double));
+        for (Size p = colStarts[i], end = colStarts[i + 1]; p < end; ++p) {
+            const Size k = rowIndices[p];
+            const double w = weight[p];
+            if (k + 1 == i) {
+                for (Size a = 0; a < labelCount; ++a) with[a] = with[a] - w;
+                continue;
+            }
+            Size b = 0;
+            if (k == i || !mslabel::neighbour_label_index(labels[k], labelLimit, b)) continue;
+            without[b] = without[b] - w;
+            with[b] = with[b] - w;
+        }
+        TwoBest t{ordered(without[0], 0), 0, HUGE_VAL, labelCount};
+        for (Size a = 1; a < labelCount; ++a) {
+            const double x = ordered(without[a], a);
+            const bool first = before(x, a, t.least, t.label);
+            const bool second = before(x, a, t.next, t.nextLabel);
+            t.next = first ? t.least : (second ? x : t.next);
+            t.nextLabel = first ? t.label : (second ? a : t.nextLabel);
+            t.least = first ? x : t.least;
+            t.label = first ? a : t.label;
+        }
+        previous = choose(t, previous, ordered(with[previous], previous));
+        labels[i] = static_cast<double>(previous + 1);
+    }
+}
+#endif
 };
 
 // Visits the nodes in index order. The local cost of label a at node i is U(i, a) less the
@@ -82,9 +405,12 @@ void sweep(const DenseView& unary, const CscView& weights, double* labels) {
         for (Size i = 0; i < weights.cols; ++i) labels[i] = 1.0;
         return;
     }
-    std::vector<double> cost = mslabel::scratch_buffer<double>(labelCount);
-    double* const c = cost.data();
-    mslabel::with_fixed_label_count<VisitNodes>(labelCount, unary, weights, labels, c);
+    // `without` and `with`, each rounded up to whole vectors of four.
+    const Size rounded = labelCount + (4 - labelCount % 4) % 4;
+    std::vector<double> cost = mslabel::scratch_buffer<double>(2 * rounded);
+    double* without = cost.data();
+    double* with = cost.data() + rounded;
+    mslabel::with_fixed_label_count<VisitNodes>(labelCount, unary, weights, labels, without, with);
 }
 
 }  // namespace
