@@ -43,50 +43,46 @@ MSLABEL_ALWAYS_INLINE void prefetch_unary(const double* unaryData, Size i, Size 
 // wait for it, or the time per node becomes the whole chain of a node's steps. So each
 // visit forms two sets of costs: `without`, every neighbour but i-1 subtracted, and `with`,
 // the same and also i-1's weight subtracted from every label at its place in storage order
-// (the cost label i-1 holds would get). Once i-1's label p is known, the node's costs are
-// `without` but at p, where they are with[p]: the choice is p or the best label other than
-// p of `without`, so the two best of `without` are found beforehand, and the step that
-// waits for p is one load and two comparisons.
+// (the cost that label would get if i-1 held it). Once i-1's label p is known, the node's
+// costs are `without` but at p, where they are with[p]; the best of `without` is found
+// beforehand, and the step that waits for p is one load and two comparisons.
 //
 // The choice itself: the lowest label at the least cost, a NaN cost never chosen unless it
 // is label 1's, which then wins. Reading label 1's NaN as -Inf and every other NaN as +Inf
 // keeps every choice (a +Inf is chosen only when label 1's cost is +Inf too, and label 1
 // then wins the tie), and leaves costs that compare in order.
-struct TwoBest {
-    double least;   // the least cost
-    Size label;     // the lowest label at it
-    double next;    // the least cost of the other labels
-    Size nextLabel; // the lowest other label at it
-};
-
-// Node i's label once i-1's label `previous` is known, from the two best of `without` and
-// y = with[previous], both read as above. Written with masks rather than conditions: the
-// compiler would otherwise branch on them, and branches on random costs are mispredicted.
-MSLABEL_ALWAYS_INLINE Size choose(const TwoBest& t, Size previous, double y) {
-    const std::uint64_t wasBest = Size{0} - static_cast<Size>(previous == t.label);
-    std::uint64_t leastBits, nextBits;
-    std::memcpy(&leastBits, &t.least, sizeof leastBits);
-    std::memcpy(&nextBits, &t.next, sizeof nextBits);
-    const std::uint64_t restBits = (nextBits & wasBest) | (leastBits & ~wasBest);
-    double rest;
-    std::memcpy(&rest, &restBits, sizeof rest);
-    const Size restLabel = (t.nextLabel & wasBest) | (t.label & ~wasBest);
-    const bool wins = (y < rest) | ((y == rest) & (previous < restLabel));
-    const Size take = Size{0} - static_cast<Size>(wins);
-    return (previous & take) | (restLabel & ~take);
-}
 
 // A cost read for the choice: label 1's NaN as -Inf, any other NaN as +Inf.
 MSLABEL_ALWAYS_INLINE double ordered(double x, Size a) {
     return x == x ? x : (a == 0 ? -HUGE_VAL : HUGE_VAL);
 }
 
-#if !defined(__GNUC__)
-// (x, ix) before (y, iy): a lower cost, or the same at a lower label.
-MSLABEL_ALWAYS_INLINE bool before(double x, Size ix, double y, Size iy) {
-    return x < y || (x == y && ix < iy);
+// Whether label a at cost x comes before label b at cost y in the choice.
+MSLABEL_ALWAYS_INLINE bool before(double x, Size a, double y, Size b) {
+    return (x < y) | ((x == y) & (a < b));
 }
-#endif
+
+// The label of the node, given the least cost of `without` and the lowest label at it, node
+// i-1's label `previous` and y = with[previous], read as above. When `previous` is not the
+// best label of `without`, the choice is between the two: previous if it comes first. When
+// it is, and y is no higher, it stays best. Only when it is and y is higher (a negative
+// weight, or a NaN read as +Inf) is the best of the other labels needed: that rare case
+// looks for it in `without` (L costs). The common cases are computed with masks rather
+// than conditions, which the compiler would turn into branches on random costs.
+MSLABEL_ALWAYS_INLINE Size choose(double least, Size label, Size previous, double y,
+                                  const double* without, Size labelCount) {
+    if ((previous == label) & !(y <= least)) {
+        double next = HUGE_VAL;
+        Size nextLabel = labelCount;  // none: with one label, label 1 is chosen
+        for (Size a = 0; a < labelCount; ++a) {
+            const double x = ordered(without[a], a);
+            if (a != label && before(x, a, next, nextLabel)) next = x, nextLabel = a;
+        }
+        return before(y, previous, next, nextLabel) ? previous : nextLabel;
+    }
+    const Size take = Size{0} - static_cast<Size>(before(y, previous, least, label));
+    return (previous & take) | (label & ~take);
+}
 
 // The nodes' visits, for kLabels labels (0: L known only at run time). `without` and `with`
 // hold L doubles each, rounded up to whole vectors.
@@ -96,7 +92,7 @@ MSLABEL_ALWAYS_INLINE static void run(const DenseView& unary, const CscView& wei
                                       double* labels, double* without, double* with) {
 #if defined(__GNUC__)
     if constexpr (kLabels != 0) {
-        run_in_registers<kLabels>(unary, weights, labels, with);
+        run_in_registers<kLabels>(unary, weights, labels, without, with);
         return;
     }
 #endif
@@ -113,11 +109,11 @@ MSLABEL_ALWAYS_INLINE static void run(const DenseView& unary, const CscView& wei
 // A fixed count of labels: each set of costs in kLabels / 4 vector registers (rounded up;
 // the lanes past the last label hold +Inf and are never chosen). A neighbour's weight is
 // subtracted from every lane, the others' share being +0.0, which leaves a cost as it is
-// (-0.0 and NaN included). `with` only receives the costs read for the choice, for the
-// load of with[previous].
+// (-0.0 and NaN included). The costs, read for the choice, are stored into `without` and
+// `with` for the load of with[previous] and the rare look at `without`.
 template <Size kLabels>
 MSLABEL_ALWAYS_INLINE static void run_in_registers(const DenseView& unary, const CscView& weights,
-                                                   double* labels, double* with) {
+                                                   double* labels, double* without, double* with) {
     using mslabel::Lanes;
     using mslabel::LaneMask;
     constexpr Size K = (kLabels + 3) / 4;
@@ -168,103 +164,58 @@ MSLABEL_ALWAYS_INLINE static void run_in_registers(const DenseView& unary, const
                 c1[q] = c1[q] - share;
             }
         }
+        LaneMask atLeast[K];
         MSLABEL_UNROLL
         for (Size q = 0; q < K; ++q) {
             c0[q] = mslabel::without_nan(c0[q], nanValue[q]);
             c1[q] = mslabel::without_nan(c1[q], nanValue[q]);
+            std::memcpy(without + 4 * q, &c0[q], sizeof c0[q]);
             std::memcpy(with + 4 * q, &c1[q], sizeof c1[q]);
         }
-        // The two best of `without`: the least cost and its lowest label, then the same
-        // with that label's lane set to +Inf and left out of the labels at the least.
-        TwoBest t;
-        LaneMask at[K];
-        Lanes m = mslabel::least_of(c0);
+        const Lanes least = mslabel::least_of(c0);
         MSLABEL_UNROLL
-        for (Size q = 0; q < K; ++q) at[q] = c0[q] == m;
-        t.least = m[0];
-        t.label = static_cast<Size>(__builtin_ctzll(mslabel::lane_bits(at)));
-        const long long first = static_cast<long long>(t.label);
-        const LaneMask best = LaneMask{first, first, first, first};
-        MSLABEL_UNROLL
-        for (Size q = 0; q < K; ++q) {
-            c0[q] = mslabel::select(position[q] == best, mslabel::all_lanes(HUGE_VAL), c0[q]);
-        }
-        m = mslabel::least_of(c0);
-        MSLABEL_UNROLL
-        for (Size q = 0; q < K; ++q) at[q] = c0[q] == m;
-        t.next = m[0];
-        // A bit past the lanes: never empty (with one label, no other label exists, and the
-        // choice is then label 1 whatever nextLabel is).
-        const std::uint64_t others =
-            (mslabel::lane_bits(at) & ~(std::uint64_t{1} << t.label)) | (std::uint64_t{1} << (4 * K));
-        t.nextLabel = static_cast<Size>(__builtin_ctzll(others));
-        previous = choose(t, previous, with[previous]);
+        for (Size q = 0; q < K; ++q) atLeast[q] = c0[q] == least;
+        const Size label = static_cast<Size>(__builtin_ctzll(mslabel::lane_bits(atLeast)));
+        previous = choose(least[0], label, previous, with[previous], without, kLabels);
         labels[i] = static_cast<double>(previous + 1);
     }
 }
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-#endif
 
-#if defined(__GNUC__)
-// (x, ix) before (y, iy) in each lane: a lower cost, or the same at a lower label.
-MSLABEL_ALWAYS_INLINE static mslabel::LaneMask before_lanes(const mslabel::Lanes& x,
-                                                            const mslabel::LaneMask& ix,
-                                                            const mslabel::Lanes& y,
-                                                            const mslabel::LaneMask& iy) {
-    return (x < y) | ((x == y) & (ix < iy));
-}
-
-// The two best of `vectors` >= 2 whole vectors of costs, read for the choice (NaN lanes as
-// `nanValue` gives for the first vector, +Inf for the others). Each lane keeps its own two
-// best (cost, label) in order; its labels come in ascending order, so a later label enters
-// only when strictly cheaper. Then the lanes' lists are merged two by two, in order of
-// (cost, label).
-MSLABEL_ALWAYS_INLINE static TwoBest two_best_of_vectors(const double* cost, Size vectors,
-                                                         const mslabel::Lanes& nanValue) {
+// The least of `vectors` whole vectors of costs, read for the choice (NaN lanes as
+// `nanValue` gives for the first vector, +Inf for the others), and the lowest label at it.
+// Each lane keeps its best (cost, label); its labels come in ascending order, so a later
+// one enters only when strictly cheaper. Then the lanes are merged two by two.
+MSLABEL_ALWAYS_INLINE static void best_of_vectors(const double* cost, Size vectors,
+                                                  const mslabel::Lanes& nanValue, double& least,
+                                                  Size& label) {
     using mslabel::Lanes;
     using mslabel::LaneMask;
     using mslabel::select;
     const Lanes infinite = mslabel::all_lanes(HUGE_VAL);
     const LaneMask four = LaneMask{4, 4, 4, 4};
-    Lanes x0, x1;
-    std::memcpy(&x0, cost, sizeof x0);
-    std::memcpy(&x1, cost + 4, sizeof x1);
-    x0 = mslabel::without_nan(x0, nanValue);
-    x1 = mslabel::without_nan(x1, infinite);
-    const LaneMask p0 = LaneMask{0, 1, 2, 3}, p1 = p0 + four;
-    const LaneMask second = x1 < x0;
-    Lanes best = select(second, x1, x0), next = select(second, x0, x1);
-    LaneMask bestAt = (p1 & second) | (p0 & ~second), nextAt = (p0 & second) | (p1 & ~second);
-    LaneMask at = p1;
-    for (Size q = 2; q < vectors; ++q) {
+    Lanes best;
+    std::memcpy(&best, cost, sizeof best);
+    best = mslabel::without_nan(best, nanValue);
+    LaneMask bestAt = LaneMask{0, 1, 2, 3}, at = bestAt;
+    for (Size q = 1; q < vectors; ++q) {
         at = at + four;
         Lanes x;
         std::memcpy(&x, cost + 4 * q, sizeof x);
         x = mslabel::without_nan(x, infinite);
-        const LaneMask first = x < best, notLast = x < next;
-        next = select(first, best, select(notLast, x, next));
-        nextAt = (bestAt & first) | (((at & notLast) | (nextAt & ~notLast)) & ~first);
+        const LaneMask first = x < best;
         best = select(first, x, best);
         bestAt = (at & first) | (bestAt & ~first);
     }
-    // Merges each lane's list with that of the lane `shuffle` pairs it with.
-    const auto merge = [&](auto shuffle) {
-        const Lanes otherBest = shuffle(best), otherNext = shuffle(next);
-        const LaneMask otherBestAt = shuffle(bestAt), otherNextAt = shuffle(nextAt);
-        const LaneMask other = before_lanes(otherBest, otherBestAt, best, bestAt);
-        // If the other lane's best comes first, the next is the better of this lane's best
-        // and the other's next; otherwise of the other's best and this lane's next.
-        const Lanes candidate = select(other, best, otherBest);
-        const LaneMask candidateAt = (bestAt & other) | (otherBestAt & ~other);
-        const Lanes rest = select(other, otherNext, next);
-        const LaneMask restAt = (otherNextAt & other) | (nextAt & ~other);
-        const LaneMask take = before_lanes(candidate, candidateAt, rest, restAt);
+    // Each lane against the lane `shuffle` pairs it with: the other's if it comes first.
+    const auto merge = [&](const auto& shuffle) {
+        const Lanes otherBest = shuffle(best);
+        const LaneMask otherAt = shuffle(bestAt);
+        const LaneMask other = (otherBest < best) | ((otherBest == best) & (otherAt < bestAt));
         best = select(other, otherBest, best);
-        bestAt = (otherBestAt & other) | (bestAt & ~other);
-        next = select(take, candidate, rest);
-        nextAt = (candidateAt & take) | (restAt & ~take);
+        bestAt = (otherAt & other) | (bestAt & ~other);
     };
 #if defined(__clang__)
     merge([](const auto& v) { return __builtin_shufflevector(v, v, 2, 3, 0, 1); });
@@ -273,11 +224,10 @@ MSLABEL_ALWAYS_INLINE static TwoBest two_best_of_vectors(const double* cost, Siz
     merge([](const auto& v) { return __builtin_shuffle(v, LaneMask{2, 3, 0, 1}); });
     merge([](const auto& v) { return __builtin_shuffle(v, LaneMask{1, 0, 3, 2}); });
 #endif
-    return TwoBest{best[0], static_cast<Size>(bestAt[0]), next[0], static_cast<Size>(nextAt[0])};
+    least = best[0];
+    label = static_cast<Size>(bestAt[0]);
 }
-#endif
 
-#if defined(__GNUC__)
 // Any count of labels (here at least 17), the costs in memory as whole vectors, the lanes
 // past the last label at +Inf (never chosen). Every write to the costs is a whole vector,
 // a neighbour's weight subtracted from its label's vector with +0.0 in the other lanes as
@@ -300,8 +250,7 @@ MSLABEL_ALWAYS_INLINE static void run_in_memory(const DenseView& unary, const Cs
     Size previous = 0;
     for (Size i = 0; i < nodeCount; ++i) {
         prefetch_unary(unaryData, i, nodeCount, labelCount);
-        const double* unaryRow = unaryData + i;
-        const double* u = unaryRow;
+        const double* u = unaryData + i;
         for (Size q = 0; q < labelCount / 4; ++q, u += 4 * nodeCount) {
             const Lanes x = {u[0], u[nodeCount], u[2 * nodeCount], u[3 * nodeCount]};
             std::memcpy(without + 4 * q, &x, sizeof x);
@@ -339,15 +288,16 @@ MSLABEL_ALWAYS_INLINE static void run_in_memory(const DenseView& unary, const Cs
                 std::memcpy(c, &x, sizeof x);
             }
         }
-        const TwoBest t = two_best_of_vectors(without, vectors, firstNanValue);
-        previous = choose(t, previous, ordered(with[previous], previous));
+        double least;
+        Size label;
+        best_of_vectors(without, vectors, firstNanValue, least, label);
+        previous = choose(least, label, previous, ordered(with[previous], previous), without,
+                          labelCount);
         labels[i] = static_cast<double>(previous + 1);
     }
 }
 #else
-// Any count of labels, the costs in memory. The two best of `without` are taken in one
-// pass as a list of two (cost, label) kept in order: a label enters only before an entry,
-// in the order of `before`, so a tie keeps the lower label.
+// Any count of labels, the costs in memory, taken one by one.
 static void run_in_memory(const DenseView& unary, const CscView& weights, double* labels,
                           double* without, double* with) {
     const Size nodeCount = weights.cols;
@@ -375,17 +325,14 @@ static void run_in_memory(const DenseView& unary, const CscView& weights, double
             without[b] = without[b] - w;
             with[b] = with[b] - w;
         }
-        TwoBest t{ordered(without[0], 0), 0, HUGE_VAL, labelCount};
+        double least = ordered(without[0], 0);
+        Size label = 0;
         for (Size a = 1; a < labelCount; ++a) {
             const double x = ordered(without[a], a);
-            const bool first = before(x, a, t.least, t.label);
-            const bool second = before(x, a, t.next, t.nextLabel);
-            t.next = first ? t.least : (second ? x : t.next);
-            t.nextLabel = first ? t.label : (second ? a : t.nextLabel);
-            t.least = first ? x : t.least;
-            t.label = first ? a : t.label;
+            if (x < least) least = x, label = a;
         }
-        previous = choose(t, previous, ordered(with[previous], previous));
+        previous = choose(least, label, previous, ordered(with[previous], previous), without,
+                          labelCount);
         labels[i] = static_cast<double>(previous + 1);
     }
 }
