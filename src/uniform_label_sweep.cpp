@@ -184,50 +184,6 @@ MSLABEL_ALWAYS_INLINE static void run_in_registers(const DenseView& unary, const
 #pragma GCC diagnostic pop
 #endif
 
-// The least of `vectors` whole vectors of costs, read for the choice (NaN lanes as
-// `nanValue` gives for the first vector, +Inf for the others), and the lowest label at it.
-// Each lane keeps its best (cost, label); its labels come in ascending order, so a later
-// one enters only when strictly cheaper. Then the lanes are merged two by two.
-MSLABEL_ALWAYS_INLINE static void best_of_vectors(const double* cost, Size vectors,
-                                                  const mslabel::Lanes& nanValue, double& least,
-                                                  Size& label) {
-    using mslabel::Lanes;
-    using mslabel::LaneMask;
-    using mslabel::select;
-    const Lanes infinite = mslabel::all_lanes(HUGE_VAL);
-    const LaneMask four = LaneMask{4, 4, 4, 4};
-    Lanes best;
-    std::memcpy(&best, cost, sizeof best);
-    best = mslabel::without_nan(best, nanValue);
-    LaneMask bestAt = LaneMask{0, 1, 2, 3}, at = bestAt;
-    for (Size q = 1; q < vectors; ++q) {
-        at = at + four;
-        Lanes x;
-        std::memcpy(&x, cost + 4 * q, sizeof x);
-        x = mslabel::without_nan(x, infinite);
-        const LaneMask first = x < best;
-        best = select(first, x, best);
-        bestAt = (at & first) | (bestAt & ~first);
-    }
-    // Each lane against the lane `shuffle` pairs it with: the other's if it comes first.
-    const auto merge = [&](const auto& shuffle) {
-        const Lanes otherBest = shuffle(best);
-        const LaneMask otherAt = shuffle(bestAt);
-        const LaneMask other = (otherBest < best) | ((otherBest == best) & (otherAt < bestAt));
-        best = select(other, otherBest, best);
-        bestAt = (otherAt & other) | (bestAt & ~other);
-    };
-#if defined(__clang__)
-    merge([](const auto& v) { return __builtin_shufflevector(v, v, 2, 3, 0, 1); });
-    merge([](const auto& v) { return __builtin_shufflevector(v, v, 1, 0, 3, 2); });
-#else
-    merge([](const auto& v) { return __builtin_shuffle(v, LaneMask{2, 3, 0, 1}); });
-    merge([](const auto& v) { return __builtin_shuffle(v, LaneMask{1, 0, 3, 2}); });
-#endif
-    least = best[0];
-    label = static_cast<Size>(bestAt[0]);
-}
-
 // Any count of labels (here at least 17), the costs in memory as whole vectors, the lanes
 // past the last label at +Inf (never chosen). Every write to the costs is a whole vector,
 // a neighbour's weight subtracted from its label's vector with +0.0 in the other lanes as
@@ -290,7 +246,7 @@ MSLABEL_ALWAYS_INLINE static void run_in_memory(const DenseView& unary, const Cs
         }
         double least;
         Size label;
-        best_of_vectors(without, vectors, firstNanValue, least, label);
+        mslabel::best_of_vectors(without, vectors, firstNanValue, least, label);
         previous = choose(least, label, previous, ordered(with[previous], previous), without,
                           labelCount);
         labels[i] = static_cast<double>(previous + 1);
