@@ -5,7 +5,8 @@
 // changes the labels: every label, the last one above all, is often the least cost, alone
 // or tied with another; the previous node is a neighbour whose entry sits before, between
 // or after the other neighbours'; neighbours' labels run out of range; NaN and infinite
-// costs occur. The modules come from MSLABEL_MODULE_DIR; the build runs this test on the
+// costs occur; one problem in three has values that sums round, where the order of
+// accumulation shows. The modules come from MSLABEL_MODULE_DIR; the build runs this test on the
 // modules as shipped and on the build that keeps the portable code alone (MSLABEL_VARIANT).
 #include <algorithm>
 #include <cstdio>
@@ -56,11 +57,18 @@ constexpr int kSeeds = 3;
 
 struct Draw {
     std::mt19937_64 engine;
+    // When set, halves() gives values that sums round (ties only by chance): the order in
+    // which a node's costs are accumulated then shows in its labels.
+    bool rounding = false;
     explicit Draw(std::uint64_t seed) : engine(seed) {}
     Size below(Size n) { return engine() % n; }
-    bool chance(double p) { return static_cast<double>(engine() >> 11) * 0x1.0p-53 < p; }
+    double unit() { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
+    bool chance(double p) { return unit() < p; }
     // Halves from lo to hi: sums and differences of a few stay exact, so ties survive.
-    double halves(int lo, int hi) { return 0.5 * static_cast<double>(lo + static_cast<int>(below(static_cast<Size>(hi - lo + 1)))); }
+    double halves(int lo, int hi) {
+        const double x = 0.5 * static_cast<double>(lo + static_cast<int>(below(static_cast<Size>(hi - lo + 1))));
+        return rounding ? x + 0.5 * unit() : x;
+    }
     // A label that is often the last, or next to a four-label boundary.
     Size hot_label(Size labelCount) {
         switch (below(4)) {
@@ -109,7 +117,8 @@ double start_label(Draw& d, Size labelCount) {
 // A 4-connected grid of `rows` x `cols` nodes (node r + c * rows), so that node i - 1 is a
 // neighbour of node i. Each column's entries are stored in a random order (node i - 1's
 // entry first, last or between the others), with now and then a diagonal entry, an entry
-// of weight zero, or a further neighbour two columns away. Weights are halves from 0.5 to 3.
+// of weight zero, or a further neighbour two columns away. Weights are halves from 0.5 to 3,
+// one in ten negative (a neighbour then raises its label's cost).
 Array grid(Draw& d, Size rows, Size cols) {
     const Size n = rows * cols;
     std::vector<mwIndex> jc{0}, ir;
@@ -126,7 +135,7 @@ Array grid(Draw& d, Size rows, Size cols) {
         std::shuffle(column.begin(), column.end(), d.engine);
         for (mwIndex k : column) {
             ir.push_back(k);
-            v.push_back(d.chance(0.05) ? 0.0 : d.halves(1, 6));
+            v.push_back(d.chance(0.05) ? 0.0 : d.chance(0.1) ? -d.halves(1, 4) : d.halves(1, 6));
         }
         jc.push_back(ir.size());
     }
@@ -143,6 +152,7 @@ TEST(LabelCountPaths, UniformLabelSweepAtEveryCount) {
     for (const Size labelCount : kCounts) {
         for (int seed = 0; seed < kSeeds; ++seed) {
             Draw d(labelCount * 100 + static_cast<Size>(seed));
+            d.rounding = seed == 2;
             const Size rows = 5 + d.below(4), cols = 40, n = rows * cols;
             std::vector<double> u(n * labelCount), l(n);
             for (Size i = 0; i < n; ++i) {
@@ -165,6 +175,7 @@ TEST(LabelCountPaths, MatrixLabelSweepAtEveryCount) {
     for (const Size labelCount : kCounts) {
         for (int seed = 0; seed < kSeeds; ++seed) {
             Draw d(labelCount * 100 + 50 + static_cast<Size>(seed));
+            d.rounding = seed == 2;
             const Size rows = 5 + d.below(4), cols = 40, n = rows * cols;
             std::vector<double> u, v(labelCount * labelCount), l(n);
             u.reserve(n * labelCount);
