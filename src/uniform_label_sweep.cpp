@@ -22,22 +22,6 @@ enum Input { IN_U, IN_W, IN_L, IN_COUNT };
 constexpr mslabel::Protocol kProtocol{IN_COUNT, "uniform_label_sweep:line_74",
                                       "uniform_label_sweep:line_78"};
 
-// How many nodes ahead U's row is asked for. Row i's L costs lie N doubles apart, one in
-// each of L columns; fetched one node at a time they make L separate streams of scattered
-// reads, which the hardware prefetcher follows badly once the columns are far apart (large
-// N). Every 8 nodes (one cache line of each column) the lines of the nodes this far ahead
-// are requested, so that they arrive before they are needed.
-constexpr Size kUnaryAhead = 64;
-
-MSLABEL_ALWAYS_INLINE void prefetch_unary(const double* unaryData, Size i, Size nodeCount,
-                                          Size labelCount) {
-    if (i % 8 == 0 && nodeCount - i > kUnaryAhead) {
-        const double* ahead = unaryData + (i + kUnaryAhead);
-        MSLABEL_UNROLL
-        for (Size a = 0; a < labelCount; ++a) mslabel::prefetch(ahead + a * nodeCount);
-    }
-}
-
 // Node i's label without waiting for node i-1's. On the grid, and in most graphs, node i-1
 // is a neighbour of node i, and its label is the one chosen just before: the costs cannot
 // wait for it, or the time per node becomes the whole chain of a node's steps. So each
@@ -135,7 +119,6 @@ MSLABEL_ALWAYS_INLINE static void run_in_registers(const DenseView& unary, const
     // The cost index of node i-1's new label, always one of the L labels.
     Size previous = 0;
     for (Size i = 0; i < nodeCount; ++i) {
-        prefetch_unary(unaryData, i, nodeCount, kLabels);
         const double* unaryRow = unaryData + i;
         const auto cost = [&](Size a) { return a < kLabels ? unaryRow[a * nodeCount] : HUGE_VAL; };
         Lanes c0[K], c1[K];
@@ -205,7 +188,6 @@ MSLABEL_ALWAYS_INLINE static void run_in_memory(const DenseView& unary, const Cs
     const LaneMask lanes = {0, 1, 2, 3};
     Size previous = 0;
     for (Size i = 0; i < nodeCount; ++i) {
-        prefetch_unary(unaryData, i, nodeCount, labelCount);
         const double* u = unaryData + i;
         for (Size q = 0; q < labelCount / 4; ++q, u += 4 * nodeCount) {
             const Lanes x = {u[0], u[nodeCount], u[2 * nodeCount], u[3 * nodeCount]};
@@ -265,7 +247,6 @@ static void run_in_memory(const DenseView& unary, const CscView& weights, double
     const double* const unaryData = unary.data;
     Size previous = 0;
     for (Size i = 0; i < nodeCount; ++i) {
-        prefetch_unary(unaryData, i, nodeCount, labelCount);
         const double* unaryRow = unaryData + i;
         for (Size a = 0; a < labelCount; ++a) without[a] = unaryRow[a * nodeCount];
         std::memcpy(with, without, labelCount * sizeof(double));
