@@ -116,8 +116,9 @@ MSLABEL_ALWAYS_INLINE Lanes select(const LaneMask& mask, const Lanes& a, const L
 // x with every NaN lane replaced by that lane of `nanValue`.
 MSLABEL_ALWAYS_INLINE Lanes without_nan(const Lanes& x, const Lanes& nanValue) { return select(x == x, x, nanValue); }
 
-// The lesser of a and b in each lane, for values without NaN.
-MSLABEL_ALWAYS_INLINE Lanes lesser(const Lanes& a, const Lanes& b) { return select(b < a, b, a); }
+// The lesser of a and b in each lane, for values without NaN: b where b < a, else a, which
+// is the x86 minimum instruction's rule, so the compiler makes it one instruction.
+MSLABEL_ALWAYS_INLINE Lanes lesser(const Lanes& a, const Lanes& b) { return b < a ? b : a; }
 
 // The least value of K vectors without NaN, in every lane: a tree of lane-wise minima, then
 // two exchanges of lanes.
