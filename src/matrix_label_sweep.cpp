@@ -60,7 +60,10 @@ MSLABEL_ALWAYS_INLINE static mslabel::Lanes lanes_of(const double* column, Size 
     } else {
         const double* c = column + 4 * q;
         const Size left = count - 4 * q;
-        x = mslabel::Lanes{c[0], left > 1 ? c[1] : past, left > 2 ? c[2] : past, past};
+        x = mslabel::all_lanes(past);
+        x[0] = c[0];
+        if (left > 1) x[1] = c[1];
+        if (left > 2) x[2] = c[2];
     }
     return x;
 }
