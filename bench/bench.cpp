@@ -238,11 +238,13 @@ void require(bool same, const std::string& what) {
 // The ONLY argument: workloads whose title does not hold it are passed over.
 std::string only;
 
+bool wanted(const std::string& title) { return title.find(only) != std::string::npos; }
+
 std::vector<double> compare(const std::string& title, const Contender& routine,
                             const std::vector<Entrant>& floorsOf, const Contender& plain,
                             bool (*same)(const mxArray*, const mxArray*), int rounds,
                             int repeat = 1) {
-    if (title.find(only) == std::string::npos) return {};
+    if (!wanted(title)) return {};
     mxArray* mine = routine();
     mxArray* theirs = plain();
     require(same(mine, theirs), title);
@@ -321,54 +323,77 @@ int main(int argc, char** argv) {
             {{"floor", [&] { return floors::label_sweep(U8, W, l8); }}},
             [&] { return baseline::uniform_label_sweep(U8, W, l8); }, same_full, rounds);
 
-        mxArray* l16 = random_labels(n, 16, 4);
-        mxArray* U16 = uniform_costs(16, n, 5);
-        mxArray* V16 = full_matrix(16, 16);
-        for (Size a = 0; a < 16; ++a) {
-            for (Size b = 0; b < 16; ++b) {
-                const double gap = static_cast<double>(a > b ? a - b : b - a);
-                mxGetPr(V16)[a + 16 * b] = 0.25 * std::min(gap, 4.0);
-            }
-        }
-        compare(
-            "matrix_label_sweep L=16 N=1e6", [&] { return call(matrix, {U16, V16, W, l16}); },
-            {{"floor", [&] { return floors::label_sweep(U16, W, l16); }}},
-            [&] { return baseline::matrix_label_sweep(U16, V16, W, l16); }, same_full, rounds);
-        mxDestroyArray(U16);
-        mxDestroyArray(l16);
-        mxDestroyArray(V16);
-
-        mxArray* nC = rows_by_their_sums(W);
-        mxArray* ord = full_matrix(n, 1);
-        {
-            std::vector<Size> perm(n);
-            for (Size i = 0; i < n; ++i) perm[i] = i + 1;
-            Random rng(6);
-            for (Size i = n; i > 1; --i) std::swap(perm[i - 1], perm[rng.below(i)]);
-            for (Size i = 0; i < n; ++i) mxGetPr(ord)[i] = static_cast<double>(perm[i]);
-        }
-        mxArray* beta = scalar(0.2);
-        const std::vector<std::uint8_t> decisions = floors::anchor_decisions(nC, ord, 0.2);
-        compare(
-            "SelectAnchors beta=0.2 N=1e6", [&] { return call(anchors, {nC, ord, beta}); },
-            {{"floor", [&] { return floors::select_anchors(nC, ord, decisions, false); }},
-             {"prefetched floor", [&] { return floors::select_anchors(nC, ord, decisions, true); }}},
-            [&] { return baseline::SelectAnchors(nC, ord, beta); }, same_full, rounds);
-        mxDestroyArray(nC);
-        mxDestroyArray(ord);
-        mxDestroyArray(beta);
-
-        mxArray* P = random_columns(200000, 200000, 32, 44, 7);
-        for (const double d : {5.0, 40.0}) {
-            mxArray* maxD = scalar(d);
+        // Many labels: the count known only at run time (above 16 labels).
+        for (const Size labelCount : {Size{32}, Size{64}}) {
+            const std::string title = "uniform_label_sweep L=" + std::to_string(labelCount) + " N=1e6";
+            if (!wanted(title)) continue;
+            mxArray* lab = random_labels(n, labelCount, 20 + labelCount);
+            mxArray* u = uniform_costs(n, labelCount, 21 + labelCount);
             compare(
-                "ThinColumns maxD=" + std::to_string(static_cast<int>(d)) + " 32..44/column",
-                [&] { return call(thin, {P, maxD}); },
-                {{"floor", [&] { return floors::thin_columns(P, static_cast<Size>(d)); }}},
-                [&] { return baseline::ThinColumns(P, maxD); }, same_kept_sets, rounds);
-            mxDestroyArray(maxD);
+                title, [&] { return call(uniform, {u, W, lab}); },
+                {{"floor", [&] { return floors::label_sweep(u, W, lab); }}},
+                [&] { return baseline::uniform_label_sweep(u, W, lab); }, same_full, rounds);
+            mxDestroyArray(u);
+            mxDestroyArray(lab);
         }
-        mxDestroyArray(P);
+
+        // V(a, b) = 0.25 min(|a - b|, 4), the truncated linear pair cost.
+        for (const Size labelCount : {Size{16}, Size{32}}) {
+            const std::string title = "matrix_label_sweep L=" + std::to_string(labelCount) + " N=1e6";
+            if (!wanted(title)) continue;
+            mxArray* lab = random_labels(n, labelCount, labelCount == 16 ? 4 : 30);
+            mxArray* u = uniform_costs(labelCount, n, labelCount == 16 ? 5 : 31);
+            mxArray* v = full_matrix(labelCount, labelCount);
+            for (Size a = 0; a < labelCount; ++a) {
+                for (Size b = 0; b < labelCount; ++b) {
+                    const double gap = static_cast<double>(a > b ? a - b : b - a);
+                    mxGetPr(v)[a + labelCount * b] = 0.25 * std::min(gap, 4.0);
+                }
+            }
+            compare(
+                title, [&] { return call(matrix, {u, v, W, lab}); },
+                {{"floor", [&] { return floors::label_sweep(u, W, lab); }}},
+                [&] { return baseline::matrix_label_sweep(u, v, W, lab); }, same_full, rounds);
+            mxDestroyArray(u);
+            mxDestroyArray(lab);
+            mxDestroyArray(v);
+        }
+
+        if (wanted("SelectAnchors beta=0.2 N=1e6")) {
+            mxArray* nC = rows_by_their_sums(W);
+            mxArray* ord = full_matrix(n, 1);
+            {
+                std::vector<Size> perm(n);
+                for (Size i = 0; i < n; ++i) perm[i] = i + 1;
+                Random rng(6);
+                for (Size i = n; i > 1; --i) std::swap(perm[i - 1], perm[rng.below(i)]);
+                for (Size i = 0; i < n; ++i) mxGetPr(ord)[i] = static_cast<double>(perm[i]);
+            }
+            mxArray* beta = scalar(0.2);
+            const std::vector<std::uint8_t> decisions = floors::anchor_decisions(nC, ord, 0.2);
+            compare(
+                "SelectAnchors beta=0.2 N=1e6", [&] { return call(anchors, {nC, ord, beta}); },
+                {{"floor", [&] { return floors::select_anchors(nC, ord, decisions, false); }},
+                 {"prefetched floor", [&] { return floors::select_anchors(nC, ord, decisions, true); }}},
+                [&] { return baseline::SelectAnchors(nC, ord, beta); }, same_full, rounds);
+            mxDestroyArray(nC);
+            mxDestroyArray(ord);
+            mxDestroyArray(beta);
+        }
+
+        if (wanted("ThinColumns maxD=5 32..44/column") || wanted("ThinColumns maxD=40 32..44/column")) {
+            mxArray* P = random_columns(200000, 200000, 32, 44, 7);
+            for (const double d : {5.0, 40.0}) {
+                mxArray* maxD = scalar(d);
+                compare(
+                    "ThinColumns maxD=" + std::to_string(static_cast<int>(d)) + " 32..44/column",
+                    [&] { return call(thin, {P, maxD}); },
+                    {{"floor", [&] { return floors::thin_columns(P, static_cast<Size>(d)); }}},
+                    [&] { return baseline::ThinColumns(P, maxD); }, same_kept_sets, rounds);
+                mxDestroyArray(maxD);
+            }
+            mxDestroyArray(P);
+        }
 
         // Scaling of the uniform sweep: time per node from N = 10^4 to 4 * 10^6.
         std::printf("\nuniform_label_sweep L=8, time per node\n");
@@ -377,6 +402,7 @@ int main(int argc, char** argv) {
         const std::pair<Size, Size> shapes[] = {{100, 100}, {250, 400}, {1000, 1000}, {2000, 2000}};
         for (const auto& [rows, cols] : shapes) {
             const Size count = rows * cols;
+            if (!wanted("  uniform N=" + std::to_string(count))) continue;
             mxArray* w = rows == side && cols == side ? W : grid(rows, cols, 11);
             mxArray* u = rows == side && cols == side ? U8 : uniform_costs(count, 8, 12);
             mxArray* lab = rows == side && cols == side ? l8 : random_labels(count, 8, 13);
@@ -402,6 +428,10 @@ int main(int argc, char** argv) {
         std::printf("%10s %6s %14s %14s %14s %14s\n", "entries", "maxD", "routine ns", "floor ns",
                     "routine/floor", "base/routine");
         for (const Size perColumn : {Size{8}, Size{16}, Size{32}, Size{64}, Size{128}, Size{256}, Size{512}}) {
+            if (!wanted("  thin " + std::to_string(perColumn) + "/col maxD=5") &&
+                !wanted("  thin " + std::to_string(perColumn) + "/col maxD=40")) {
+                continue;
+            }
             const Size cols = 8000000 / perColumn;
             mxArray* p = random_columns(200000, cols, perColumn, perColumn, 21);
             for (const double d : {5.0, 40.0}) {

@@ -90,60 +90,121 @@ MSLABEL_ALWAYS_INLINE Size least_cost_index(const double* cost, Size labelCount)
     return best;
 }
 
-// The same choice for a label count kLabels known when compiling, taken four labels at a
-// time in vector registers when kLabels is a multiple of 4. A NaN cost of a label other
-// than 1 is never chosen, and neither is a +Inf one unless label 1's cost is +Inf too (then
-// label 1 is chosen): so reading every NaN as +Inf changes no choice, and the least cost
-// is then a plain minimum, taken as a tree (few dependent steps). The lowest label at that
-// cost is read from a mask; a NaN cost of label 1 keeps label 1. For costs last written
-// four at a time (whole vectors): costs written one by one would be read back slowly.
-template <Size kLabels>
-MSLABEL_ALWAYS_INLINE Size least_cost_index_of_vectors(const double* cost) {
 #if defined(__GNUC__)
-    if constexpr (kLabels != 0 && kLabels % 4 == 0 && kLabels <= 64) {
-        typedef double Lanes __attribute__((vector_size(32)));
-        typedef long long Mask __attribute__((vector_size(32)));
-        if (std::isnan(cost[0])) return 0;
-        constexpr Size kVectors = kLabels / 4;
-        const Lanes infinite = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
-        Lanes x[kVectors];
-        MSLABEL_UNROLL
-        for (Size q = 0; q < kVectors; ++q) {
-            std::memcpy(&x[q], cost + 4 * q, sizeof x[q]);
-            const Mask number = x[q] == x[q];  // all ones unless NaN
-            x[q] = reinterpret_cast<Lanes>((reinterpret_cast<Mask>(x[q]) & number) |
-                                           (reinterpret_cast<Mask>(infinite) & ~number));
-        }
-        Lanes m[kVectors];
-        MSLABEL_UNROLL
-        for (Size q = 0; q < kVectors; ++q) m[q] = x[q];
-        MSLABEL_UNROLL
-        for (Size width = 1; width < kVectors; width *= 2) {
-            MSLABEL_UNROLL
-            for (Size q = 0; q + width < kVectors; q += 2 * width) {
-                const Mask less = m[q + width] < m[q];
-                m[q] = reinterpret_cast<Lanes>((reinterpret_cast<Mask>(m[q + width]) & less) |
-                                               (reinterpret_cast<Mask>(m[q]) & ~less));
-            }
-        }
-        const double low01 = m[0][1] < m[0][0] ? m[0][1] : m[0][0];
-        const double low23 = m[0][3] < m[0][2] ? m[0][3] : m[0][2];
-        const double least = low23 < low01 ? low23 : low01;
-        const Lanes leastLanes = {least, least, least, least};
-        std::uint64_t atLeast = 0;
-        MSLABEL_UNROLL
-        for (Size q = 0; q < kVectors; ++q) {
-            const Mask equal = x[q] == leastLanes;
-            for (int lane = 0; lane < 4; ++lane) {
-                atLeast |= static_cast<std::uint64_t>(equal[lane] & 1)
-                           << (4 * q + static_cast<Size>(lane));
-            }
-        }
-        return static_cast<Size>(__builtin_ctzll(atLeast));
-    }
+// The helpers below take and return vectors, which without AVX are passed otherwise than
+// with it (GCC's -Wpsabi note, given where they are called). They are always inlined and the
+// sweeps' entry points pass no vector, so the note is turned off for the files that include
+// this header.
+#if defined(__clang__)
+#pragma GCC diagnostic ignored "-Wunknown-warning-option"
 #endif
-    return least_cost_index(cost, kLabels);
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Four doubles in one vector register (one AVX2 register, or two SSE2 halves), and the
+// all-ones or all-zeros lanes that comparing two of them gives.
+typedef double Lanes __attribute__((vector_size(32)));
+typedef long long LaneMask __attribute__((vector_size(32)));
+
+MSLABEL_ALWAYS_INLINE Lanes all_lanes(double x) { return Lanes{x, x, x, x}; }
+
+// a in the lanes where `mask` is set, b in the others.
+MSLABEL_ALWAYS_INLINE Lanes select(const LaneMask& mask, const Lanes& a, const Lanes& b) {
+    return reinterpret_cast<Lanes>((reinterpret_cast<LaneMask>(a) & mask) |
+                                   (reinterpret_cast<LaneMask>(b) & ~mask));
 }
+
+// x with every NaN lane replaced by that lane of `nanValue`.
+MSLABEL_ALWAYS_INLINE Lanes without_nan(const Lanes& x, const Lanes& nanValue) { return select(x == x, x, nanValue); }
+
+// The lesser of a and b in each lane, for values without NaN: b where b < a, else a, which
+// is the x86 minimum instruction's rule, so the compiler makes it one instruction.
+MSLABEL_ALWAYS_INLINE Lanes lesser(const Lanes& a, const Lanes& b) { return b < a ? b : a; }
+
+// The least value of K vectors without NaN, in every lane: a tree of lane-wise minima, then
+// two exchanges of lanes.
+template <Size K>
+MSLABEL_ALWAYS_INLINE Lanes least_of(const Lanes (&x)[K]) {
+    Lanes m[K];
+    MSLABEL_UNROLL
+    for (Size q = 0; q < K; ++q) m[q] = x[q];
+    MSLABEL_UNROLL
+    for (Size width = 1; width < K; width *= 2) {
+        MSLABEL_UNROLL
+        for (Size q = 0; q + width < K; q += 2 * width) m[q] = lesser(m[q], m[q + width]);
+    }
+#if defined(__clang__)
+    m[0] = lesser(m[0], __builtin_shufflevector(m[0], m[0], 2, 3, 0, 1));
+    return lesser(m[0], __builtin_shufflevector(m[0], m[0], 1, 0, 3, 2));
+#else
+    m[0] = lesser(m[0], __builtin_shuffle(m[0], LaneMask{2, 3, 0, 1}));
+    return lesser(m[0], __builtin_shuffle(m[0], LaneMask{1, 0, 3, 2}));
+#endif
+}
+
+// One bit per lane of K masks, lane j of mask q in bit 4q + j: on x86, the sign bits of
+// each half, taken by one instruction.
+template <Size K>
+MSLABEL_ALWAYS_INLINE std::uint64_t lane_bits(const LaneMask (&mask)[K]) {
+    std::uint64_t bits = 0;
+    MSLABEL_UNROLL
+    for (Size q = 0; q < K; ++q) {
+#if defined(__SSE2__)
+        typedef double Half __attribute__((vector_size(16)));
+        Half low, high;
+        std::memcpy(&low, &mask[q], sizeof low);
+        std::memcpy(&high, reinterpret_cast<const char*>(&mask[q]) + sizeof low, sizeof high);
+        const auto signs = static_cast<std::uint64_t>(__builtin_ia32_movmskpd(low)) |
+                           static_cast<std::uint64_t>(__builtin_ia32_movmskpd(high)) << 2;
+        bits |= signs << (4 * q);
+#else
+        for (int lane = 0; lane < 4; ++lane) {
+            bits |= static_cast<std::uint64_t>(mask[q][lane] & 1) << (4 * q + static_cast<Size>(lane));
+        }
+#endif
+    }
+    return bits;
+}
+
+// The least of `vectors` whole vectors of costs, read for the choice (NaN lanes as
+// `nanValue` gives for the first vector, +Inf for the others), and the lowest label at it.
+// Each lane keeps its best (cost, label); its labels come in ascending order, so a later
+// one enters only when strictly cheaper. Then the lanes are merged two by two.
+MSLABEL_ALWAYS_INLINE void best_of_vectors(const double* cost, Size vectors, const Lanes& nanValue,
+                                           double& least, Size& label) {
+    const Lanes infinite = all_lanes(HUGE_VAL);
+    const LaneMask four = LaneMask{4, 4, 4, 4};
+    Lanes best;
+    std::memcpy(&best, cost, sizeof best);
+    best = without_nan(best, nanValue);
+    LaneMask bestAt = LaneMask{0, 1, 2, 3}, at = bestAt;
+    for (Size q = 1; q < vectors; ++q) {
+        at = at + four;
+        Lanes x;
+        std::memcpy(&x, cost + 4 * q, sizeof x);
+        x = without_nan(x, infinite);
+        const LaneMask first = x < best;
+        best = select(first, x, best);
+        bestAt = (at & first) | (bestAt & ~first);
+    }
+    // Each lane against the lane `shuffle` pairs it with: the other's if it comes first.
+    const auto merge = [&](const auto& shuffle) {
+        const Lanes otherBest = shuffle(best);
+        const LaneMask otherAt = shuffle(bestAt);
+        const LaneMask other = (otherBest < best) | ((otherBest == best) & (otherAt < bestAt));
+        best = select(other, otherBest, best);
+        bestAt = (otherAt & other) | (bestAt & ~other);
+    };
+#if defined(__clang__)
+    merge([](const auto& v) { return __builtin_shufflevector(v, v, 2, 3, 0, 1); });
+    merge([](const auto& v) { return __builtin_shufflevector(v, v, 1, 0, 3, 2); });
+#else
+    merge([](const auto& v) { return __builtin_shuffle(v, LaneMask{2, 3, 0, 1}); });
+    merge([](const auto& v) { return __builtin_shuffle(v, LaneMask{1, 0, 3, 2}); });
+#endif
+    least = best[0];
+    label = static_cast<Size>(bestAt[0]);
+}
+#endif
 
 // Label counts up to this one get a sweep compiled for that count.
 constexpr Size kFixedLabelCounts = 16;
