@@ -364,14 +364,12 @@ function [link, coarse, lc, clock] = coarsen(lev, l, same_label, ord, opt, clock
   end
 end
 
-% The coarse nodes: SelectAnchors on the row-normalised couplings.
+% The coarse nodes: SelectAnchors' choice on the row-normalised couplings, made without
+% the normalised matrix (anchors_from_couplings gives SelectAnchors(anchor_couplings(...))).
 function [anchors, clock] = choose_anchors(lev, label_filter, ord, beta, clock)
   t = tic;
-  nC = anchor_couplings(lev.W, label_filter);
-  clock.anchor_couplings = clock.anchor_couplings + toc(t);
-  t = tic;
-  anchors = SelectAnchors(nC, ord, beta);
-  clock.SelectAnchors = clock.SelectAnchors + toc(t);
+  anchors = anchors_from_couplings(lev.W, label_filter, ord, beta);
+  clock.anchors_from_couplings = clock.anchors_from_couplings + toc(t);
 end
 
 % Hard aggregation: each fine node belongs to the coarse node it is coupled to most
@@ -648,7 +646,7 @@ end
 % own code (coarsening: building the coarse problems around the routines; other: the rest).
 function names = routine_names()
   names = {'uniform_label_sweep', 'matrix_label_sweep', 'SelectAnchors', 'ThinColumns', ...
-           'label_energy', 'anchor_couplings', 'assign_to_anchors', 'aggregate_costs', ...
+           'label_energy', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', ...
            'aggregate_couplings'};
 end
 

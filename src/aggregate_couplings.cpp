@@ -8,7 +8,7 @@
 // Returns the Nc-by-Nc sparse symmetric Wc: for r < c, Wc(r, c) = Wc(c, r) is the sum of
 // W(i, j) over the nodes i of aggregate r and j of aggregate c (for a symmetric W, the
 // couplings between the two aggregates); the diagonal is empty, rows ascend, and no zero is
-// stored.
+// stored (the room asked for is exact unless some sum is 0).
 #include "aggregate_arguments.h"
 #include "aggregate_kernels.h"
 #include "mslabel_host.h"
@@ -40,10 +40,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
 
     const mslabel::CscView w = mslabel::csc_view(W);
     const double* aggregate = mslabel::doubles(prhs[IN_AGGREGATE]);
-    const mslabel::kernels::UpperTriangle upper = mslabel::kernels::aggregate_upper_couplings(
-        nodeCount, coarseCount, w.colStarts, w.rowIndices, w.values, aggregate);
+    mslabel::kernels::CoarseCouplings coarse(nodeCount, coarseCount, w.colStarts, w.rowIndices,
+                                             aggregate);
     const mslabel::CscResult out =
-        mslabel::create_sparse(plhs[0], coarseCount, coarseCount, 2 * upper.values.size());
-    mslabel::kernels::mirror_upper_triangle(coarseCount, upper, out.colStarts, out.rowIndices,
-                                            out.values);
+        mslabel::create_sparse(plhs[0], coarseCount, coarseCount, coarse.room());
+    coarse.write(w.colStarts, w.rowIndices, w.values, aggregate, out.colStarts, out.rowIndices,
+                 out.values);
 }

@@ -66,89 +66,132 @@ void aggregate_costs(std::uint64_t nodeCount, std::uint64_t labelCount,
     }
 }
 
-// The strict upper triangle of the coarse couplings, column by column, rows ascending, sums
-// of 0 left out: column c's entries, sum(W(i, j)) over the members j of c in node order and
-// the entries (i, j) of their columns in stored order with aggregate(i) < c.
-struct UpperTriangle {
-    std::vector<std::uint64_t> colStarts;
-    std::vector<std::uint64_t> rowIndices;
-    std::vector<double> values;
-};
-
-template <typename Index>
-UpperTriangle aggregate_upper_couplings(std::uint64_t nodeCount, std::uint64_t coarseCount,
-                                        const Index* colStarts, const Index* rowIndices,
-                                        const double* weights, const double* aggregate) {
-    // The members of each aggregate in node order: a counting sort of the nodes.
-    std::vector<std::uint64_t> firstMember(coarseCount + 1, 0), members(nodeCount);
-    for (std::uint64_t i = 0; i < nodeCount; ++i) ++firstMember[aggregate_slot(aggregate[i]) + 1];
-    for (std::uint64_t c = 0; c < coarseCount; ++c) firstMember[c + 1] += firstMember[c];
-    {
-        std::vector<std::uint64_t> fill(firstMember.begin(), firstMember.end() - 1);
-        for (std::uint64_t i = 0; i < nodeCount; ++i) members[fill[aggregate_slot(aggregate[i])]++] = i;
+// The coarse couplings, written straight into the result in two passes over the members
+// of each aggregate and their columns, so that no intermediate matrix is made.
+//
+// The first pass counts, for every aggregate c, the aggregates r < c that its members'
+// columns touch (the upper entries of column c, and one lower entry of column r each). The
+// second sums, for each such r, W(i, j) over the members j of c in node order and the
+// entries (i, j) of their columns in stored order with aggregate(i) = r; it writes the
+// sum, rows ascending, into column c above the diagonal and into column r below it (the
+// columns c come in order, so the rows below the diagonal ascend too). A sum of 0 is not
+// stored: the columns are then closed up, and the result keeps some unused room.
+class CoarseCouplings {
+public:
+    template <typename Index>
+    CoarseCouplings(std::uint64_t nodeCount, std::uint64_t coarseCount, const Index* colStarts,
+                    const Index* rowIndices, const double* aggregate)
+        : coarseCount_(coarseCount), firstMember_(coarseCount + 1, 0), members_(nodeCount),
+          upper_(coarseCount, 0), lower_(coarseCount, 0), touchedBy_(coarseCount, kUntouched) {
+        for (std::uint64_t i = 0; i < nodeCount; ++i) ++firstMember_[aggregate_slot(aggregate[i]) + 1];
+        for (std::uint64_t c = 0; c < coarseCount; ++c) firstMember_[c + 1] += firstMember_[c];
+        std::vector<std::uint64_t> fill(firstMember_.begin(), firstMember_.end() - 1);
+        for (std::uint64_t i = 0; i < nodeCount; ++i) members_[fill[aggregate_slot(aggregate[i])]++] = i;
+        for (std::uint64_t c = 0; c < coarseCount; ++c) {
+            for_each_entry(c, colStarts, rowIndices, aggregate, [&](std::uint64_t r, std::uint64_t) {
+                if (touchedBy_[r] == c) return;
+                touchedBy_[r] = c;
+                ++upper_[c];
+                ++lower_[r];
+            });
+        }
     }
-    // One column at a time: the sums in a dense accumulator, the rows touched in a list.
-    constexpr std::uint64_t kUntouched = ~std::uint64_t{0};
-    std::vector<double> sum(coarseCount, 0.0);
-    std::vector<std::uint64_t> touchedBy(coarseCount, kUntouched), touched;
-    UpperTriangle s;
-    s.colStarts.assign(coarseCount + 1, 0);
-    for (std::uint64_t c = 0; c < coarseCount; ++c) {
-        touched.clear();
-        for (std::uint64_t m = firstMember[c]; m < firstMember[c + 1]; ++m) {
-            const std::uint64_t j = members[m];
-            for (Index k = colStarts[j]; k < colStarts[j + 1]; ++k) {
-                const std::uint64_t r = aggregate_slot(aggregate[rowIndices[k]]);
-                if (r >= c) continue;
-                if (touchedBy[r] != c) {
-                    touchedBy[r] = c;
+
+    // The room the result needs when no sum is 0: twice the upper entries.
+    std::uint64_t room() const {
+        std::uint64_t total = 0;
+        for (const std::uint64_t n : upper_) total += n;
+        return 2 * total;
+    }
+
+    template <typename Index, typename OutIndex>
+    void write(const Index* colStarts, const Index* rowIndices, const double* weights,
+               const double* aggregate, OutIndex* outColStarts, OutIndex* outRowIndices,
+               double* outValues) {
+        const std::uint64_t n = coarseCount_;
+        std::vector<std::uint64_t> nextLower(n);
+        std::uint64_t start = 0;
+        for (std::uint64_t c = 0; c < n; ++c) {
+            outColStarts[c] = start;
+            nextLower[c] = start + upper_[c];
+            start += upper_[c] + lower_[c];
+        }
+        outColStarts[n] = start;
+        std::vector<std::uint64_t> upperEnd(n);
+        std::vector<double> sum(n, 0.0);
+        std::vector<std::uint64_t> touched;
+        std::fill(touchedBy_.begin(), touchedBy_.end(), kUntouched);
+        bool gaps = false;
+        for (std::uint64_t c = 0; c < n; ++c) {
+            touched.clear();
+            for_each_entry(c, colStarts, rowIndices, aggregate, [&](std::uint64_t r, std::uint64_t k) {
+                if (touchedBy_[r] != c) {
+                    touchedBy_[r] = c;
                     sum[r] = 0.0;
                     touched.push_back(r);
                 }
                 sum[r] = sum[r] + weights[k];
+            });
+            std::sort(touched.begin(), touched.end());
+            std::uint64_t s = outColStarts[c];
+            for (const std::uint64_t r : touched) {
+                if (sum[r] == 0.0) {
+                    gaps = true;
+                    continue;
+                }
+                outRowIndices[s] = r;
+                outValues[s] = sum[r];
+                ++s;
+                outRowIndices[nextLower[r]] = c;
+                outValues[nextLower[r]] = sum[r];
+                ++nextLower[r];
+            }
+            upperEnd[c] = s;
+        }
+        if (!gaps) return;
+        // Close up the columns: each column's kept entries are its upper ones, then its
+        // lower ones, moved left (never onto entries not yet moved).
+        std::uint64_t to = 0;
+        for (std::uint64_t c = 0; c < n; ++c) {
+            const std::uint64_t from = outColStarts[c];
+            const std::uint64_t lowerStart = from + upper_[c];
+            outColStarts[c] = to;
+            for (std::uint64_t k = from; k < upperEnd[c]; ++k, ++to) {
+                outRowIndices[to] = outRowIndices[k];
+                outValues[to] = outValues[k];
+            }
+            for (std::uint64_t k = lowerStart; k < nextLower[c]; ++k, ++to) {
+                outRowIndices[to] = outRowIndices[k];
+                outValues[to] = outValues[k];
             }
         }
-        std::sort(touched.begin(), touched.end());
-        for (const std::uint64_t r : touched) {
-            if (sum[r] == 0.0) continue;
-            s.rowIndices.push_back(r);
-            s.values.push_back(sum[r]);
-        }
-        s.colStarts[c + 1] = s.rowIndices.size();
+        outColStarts[n] = to;
     }
-    return s;
-}
 
-// The whole coarse couplings from their upper triangle: column c holds the upper entries of
-// column c, then those of row c (from the columns after c, so rows ascend), into arrays with
-// room for twice the upper entries.
-template <typename Index>
-void mirror_upper_triangle(std::uint64_t coarseCount, const UpperTriangle& s,
-                           Index* outColStarts, Index* outRowIndices, double* outValues) {
-    std::vector<std::uint64_t> lowerCount(coarseCount, 0);
-    for (const std::uint64_t r : s.rowIndices) ++lowerCount[r];
-    std::vector<std::uint64_t> nextLower(coarseCount);
-    std::uint64_t start = 0;
-    for (std::uint64_t c = 0; c < coarseCount; ++c) {
-        outColStarts[c] = start;
-        const std::uint64_t upper = s.colStarts[c + 1] - s.colStarts[c];
-        for (std::uint64_t k = 0; k < upper; ++k) {
-            outRowIndices[start + k] = s.rowIndices[s.colStarts[c] + k];
-            outValues[start + k] = s.values[s.colStarts[c] + k];
-        }
-        nextLower[c] = start + upper;
-        start += upper + lowerCount[c];
-    }
-    outColStarts[coarseCount] = start;
-    for (std::uint64_t c = 0; c < coarseCount; ++c) {
-        for (std::uint64_t k = s.colStarts[c]; k < s.colStarts[c + 1]; ++k) {
-            const std::uint64_t r = s.rowIndices[k];
-            outRowIndices[nextLower[r]] = c;
-            outValues[nextLower[r]] = s.values[k];
-            ++nextLower[r];
+private:
+    static constexpr std::uint64_t kUntouched = ~std::uint64_t{0};
+
+    // Calls visit(r, k) for every entry k of the columns of c's members, in member order and
+    // stored order, whose row lies in an aggregate r < c.
+    template <typename Index, typename Visit>
+    void for_each_entry(std::uint64_t c, const Index* colStarts, const Index* rowIndices,
+                        const double* aggregate, Visit visit) const {
+        for (std::uint64_t m = firstMember_[c]; m < firstMember_[c + 1]; ++m) {
+            const std::uint64_t j = members_[m];
+            for (Index k = colStarts[j]; k < colStarts[j + 1]; ++k) {
+                const std::uint64_t r = aggregate_slot(aggregate[rowIndices[k]]);
+                if (r < c) visit(r, static_cast<std::uint64_t>(k));
+            }
         }
     }
-}
+
+    std::uint64_t coarseCount_;
+    std::vector<std::uint64_t> firstMember_;
+    std::vector<std::uint64_t> members_;
+    std::vector<std::uint64_t> upper_;      // entries above the diagonal of each column
+    std::vector<std::uint64_t> lower_;      // entries below the diagonal of each column
+    std::vector<std::uint64_t> touchedBy_;  // the last column that touched each row
+};
 
 }  // namespace kernels
 }  // namespace mslabel

@@ -121,7 +121,7 @@
 %! [U, W] = problem(16, 16, 3, 7, 4);
 %! [~, info] = multiscale_labeling(U, W, struct('minNodes', 10));
 %! routines = {'uniform_label_sweep', 'matrix_label_sweep', 'SelectAnchors', 'ThinColumns', ...
-%!             'label_energy', 'anchor_couplings', 'assign_to_anchors', 'aggregate_costs', ...
+%!             'label_energy', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', ...
 %!             'aggregate_couplings'};
 %! t = info.time;
 %! spent = 0;
@@ -131,5 +131,5 @@
 %!   spent = spent + t.(r{1});
 %! end
 %! assert(abs(t.total - spent - t.coarsening - t.other) < 1e-9);
-%! assert(t.anchor_couplings > 0 && t.aggregate_couplings > 0 && t.label_energy > 0);
+%! assert(t.anchors_from_couplings > 0 && t.aggregate_couplings > 0 && t.label_energy > 0);
 %! assert(t.ThinColumns, 0);                   # not called under hard aggregation

@@ -19,6 +19,7 @@ struct CouplingCase {
     Array (*aggregate)();
     double coarseCount;
     Csc expected;
+    mwSize room;  // 0: exactly the entries stored
 };
 
 void PrintTo(const CouplingCase& c, std::ostream* os) { *os << c.name; }
@@ -40,10 +41,19 @@ const CouplingCase kCouplingCases[] = {
      {{0, 1, 3, 5, 6}, {1, 0, 2, 1, 3, 2}, {1, 1, 2, 2, 3, 3}}},
     {"an aggregate without nodes", chain, [] { return row({1, 1, 3, 3}); }, 3,
      {{0, 1, 1, 2}, {2, 0}, {2, 2}}},
-    // Weights 4 and -4 between the two aggregates sum to 0: nothing is stored.
+    // Weights 4 and -4 between the two aggregates sum to 0: nothing is stored, and the
+    // room for the pair stays unused.
     {"a sum of 0 is not stored",
      [] { return sparse_from_dense(3, 3, {0, 0, 4, 0, 0, -4, 4, -4, 0}); },
-     [] { return row({1, 1, 2}); }, 2, {{0, 0, 0}, {}, {}}},
+     [] { return row({1, 1, 2}); }, 2, {{0, 0, 0}, {}, {}}, 2},
+    // Aggregates 1 and 2 (from 1) are coupled by 5, 2 and 3 by 2, 1 and 3 by 4 and -4,
+    // which sum to 0: the columns are closed up over the unused room.
+    {"columns closed up after a sum of 0",
+     [] {
+         return sparse(4, 4, {0, 2, 4, 7, 8}, {1, 2, 0, 2, 0, 1, 3, 2},
+                       {5, 4, 5, 2, 4, 2, -4, -4});
+     },
+     [] { return row({1, 2, 3, 1}); }, 3, {{0, 1, 3, 4}, {1, 0, 2, 1}, {5, 5, 2, 2}}, 6},
     // Wc(r, c), r < c, comes from the columns of c's members: the entry (1, 2) alone is
     // read (from 1), the entry (2, 1) alone is not, and the result is symmetric.
     {"the entries in the columns of the higher aggregate",
@@ -63,7 +73,7 @@ TEST_P(Couplings, BetweenAggregates) {
     const CallResult r = call(1, {W.get(), agg.get(), nc.get()});
     ASSERT_TRUE(succeeded(r));
     const auto n = static_cast<mwSize>(c.coarseCount);
-    EXPECT_TRUE(is_sparse_result(r.outputs[0].get(), n, n, c.expected));
+    EXPECT_TRUE(is_sparse_result(r.outputs[0].get(), n, n, c.expected, c.room));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Couplings, ::testing::ValuesIn(kCouplingCases),

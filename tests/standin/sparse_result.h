@@ -1,6 +1,6 @@
 // Checks of a sparse result shared by the stand-in tests of the routines that make one: a
 // real sparse double matrix of the expected size and stored entries, rows ascending, with
-// exactly the room it holds.
+// exactly the room it holds (or the room given).
 #ifndef MSLABEL_TEST_SPARSE_RESULT_H
 #define MSLABEL_TEST_SPARSE_RESULT_H
 
@@ -9,7 +9,8 @@
 namespace fixtures {
 
 inline ::testing::AssertionResult is_sparse_result(const mxArray* a, mwSize rows, mwSize cols,
-                                                   const Csc& expected) {
+                                                   const Csc& expected, mwSize room = 0) {
+    if (room == 0) room = expected.values.size();
     if (!mxIsSparse(a) || mxGetClassID(a) != mxDOUBLE_CLASS || mxIsComplex(a)) {
         return ::testing::AssertionFailure() << "not a real sparse double matrix";
     }
@@ -25,9 +26,9 @@ inline ::testing::AssertionResult is_sparse_result(const mxArray* a, mwSize rows
         }
         return r;
     }
-    if (mxGetNzmax(a) != expected.values.size()) {
-        return ::testing::AssertionFailure() << "room for " << mxGetNzmax(a) << " entries, holds "
-                                             << expected.values.size();
+    if (mxGetNzmax(a) != room) {
+        return ::testing::AssertionFailure() << "room for " << mxGetNzmax(a) << " entries, expected "
+                                             << room;
     }
     return same_bits(got.values, expected.values);
 }
