@@ -10,7 +10,7 @@
 #                    under valgrind, and 30 seconds of fuzzing each routine; and make the
 #                    MATLAB archive and the Octave package (build/dist)
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
-#   ./run.sh fuzz [SECONDS]   fuzz every routine for SECONDS each (default 600), four at once
+#   ./run.sh fuzz [SECONDS]   fuzz every routine for SECONDS each (default 600), all at once
 #   ./run.sh memcheck         the stand-in suites under valgrind memcheck
 #   ./run.sh campaign [CALLS [WORKERS]]
 #                    CALLS random hostile calls from Octave (default 20000), in WORKERS
@@ -70,19 +70,21 @@ run_demo() {  # run_demo [large]
 # fuzz/corpus/NAME; a finding is saved in build-fuzz/findings/ and fails the run.
 fuzz_all() {
     local seconds=$1 name failed=0
+    local targets=(uniform_label_sweep matrix_label_sweep ThinColumns SelectAnchors
+        label_energy anchor_couplings anchors_from_couplings assign_to_anchors aggregate_costs aggregate_couplings)
     build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_FUZZ=ON -DMSLABEL_BUILD_TESTS=OFF \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo
     mkdir -p build-fuzz/findings
-    for name in uniform_label_sweep matrix_label_sweep ThinColumns SelectAnchors; do
+    for name in "${targets[@]}"; do
         mkdir -p "build-fuzz/corpus/$name"
         build-fuzz/fuzz/${name}_fuzz "build-fuzz/corpus/$name" "fuzz/corpus/$name" \
             -max_total_time="$seconds" -max_len=512 -timeout=10 -print_final_stats=1 \
             -artifact_prefix="build-fuzz/findings/$name-" >"build-fuzz/$name.log" 2>&1 &
     done
-    for name in uniform_label_sweep matrix_label_sweep ThinColumns SelectAnchors; do
+    for name in "${targets[@]}"; do
         wait -n || failed=1
     done
-    for name in uniform_label_sweep matrix_label_sweep ThinColumns SelectAnchors; do
+    for name in "${targets[@]}"; do
         printf '%-20s %s executions, %s per second, coverage %s, features %s\n' "$name" \
             "$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/$name.log")" \
             "$(sed -n 's/^stat::average_exec_per_sec: *//p' "build-fuzz/$name.log")" \
