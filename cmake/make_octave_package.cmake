@@ -21,9 +21,6 @@ file(GLOB helps ${SOURCE_DIR}/matlab/*.m)
 list(FILTER helps EXCLUDE REGEX "/mslabel_build\\.m$")
 file(GLOB driver ${SOURCE_DIR}/driver/*.m)
 file(COPY ${helps} ${driver} DESTINATION ${stage}/inst)
-if(IS_DIRECTORY ${SOURCE_DIR}/driver/private)
-    file(COPY ${SOURCE_DIR}/driver/private DESTINATION ${stage}/inst)
-endif()
 
 # Tests: every Octave test and helper of the project that needs no source tree, and the
 # sources of the test helper modules, which the Makefile builds into inst/tests.
@@ -51,10 +48,11 @@ Date: ${date}
 Author: the mslabel developers
 Maintainer: the mslabel developers
 Title: Compute kernels of a multiscale discrete labelling method
-Description: Four native routines for energy minimisation over a sparse graph
- of nodes that each take one of a set of labels: ICM label sweeps with a Potts or
- a general pair cost, column thinning of a sparse matrix and greedy anchor
- selection. Exact, documented results and MATLAB-style errors.
+Description: Native routines for energy minimisation over a sparse graph of
+ nodes that each take one of a set of labels: ICM label sweeps with a Potts or
+ a general pair cost, column thinning of a sparse matrix, greedy anchor
+ selection, and the energies and coarse problems of the multiscale driver
+ that comes with them. Exact, documented results and MATLAB-style errors.
 License: BSD-3-Clause
 ")
 configure_file(${SOURCE_DIR}/LICENSE ${stage}/COPYING COPYONLY)

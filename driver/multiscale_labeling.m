@@ -8,38 +8,49 @@ function [l, info] = multiscale_labeling(U, W, options)
   %   U  N-by-L real full double unary costs, one row per node (as UNIFORM_LABEL_SWEEP
   %      takes them): U(i,a) is the cost of label a at node i. +Inf forbids a label;
   %      NaN and -Inf are refused.
-  %   W  N-by-N real sparse double couplings: symmetric, finite, non-negative. The
-  %      diagonal is ignored. GRID_COUPLINGS builds them for an image.
+  %   W  N-by-N real sparse double couplings: symmetric, finite, non-negative, the
+  %      diagonal included (it is tested so, but no cost reads it). GRID_COUPLINGS
+  %      builds them for an image.
   %   L  N-by-1 double column of whole labels from 1 to size(U,2).
   %
   %   The method. Each cycle first makes ICM sweeps at the finest level, then builds a
   %   pyramid of ever smaller labelling problems, solves the smallest with ICM sweeps, and
   %   carries its labels down again, refining them with ICM sweeps at every finer level:
-  %   - Coarse nodes: SELECTANCHORS on the row-normalised couplings nC(r,p) = A(r,p) /
-  %     sum(A(r,:)), so that a node becomes a coarse node when at most the fraction BETA
-  %     of its coupling ties it to the coarse nodes taken before it. In the first cycle A
-  %     is W; in later cycles A keeps only the couplings between nodes of equal current
-  %     label, so that the pyramid follows the regions of the current labelling.
+  %   - Coarse nodes: SELECTANCHORS' choice on the row-normalised couplings nC(r,p) =
+  %     A(r,p) / sum(A(r,:)) (ANCHORS_FROM_COUPLINGS makes it without nC), so that a node
+  %     becomes a coarse node when at most the fraction BETA of its coupling ties it to the
+  %     coarse nodes taken before it. In the first cycle A is W; in later cycles A keeps
+  %     only the couplings between nodes of equal current label, so that the pyramid
+  %     follows the regions of the current labelling.
   %   - Interpolation: every node is tied to the coarse nodes it is coupled to in A (a
-  %     coarse node to itself alone); THINCOLUMNS keeps its MAXD strongest ties (it thins
-  %     the columns of the transposed interpolation, one column per fine node), which are
-  %     then normalised to sum 1.
-  %   - Coarse problem: with MAXD = 1 (the default: hard aggregation) each node belongs to
-  %     exactly one coarse node; the coarse unary costs are the sums over each aggregate
-  %     and the coarse couplings the sums of the couplings between two aggregates, so the
-  %     coarse energy of a coarse labelling equals the fine energy of the labelling it
-  %     stands for. With MAXD > 1 they are the Galerkin products P'*U and P'*W*P.
+  %     coarse node to itself alone). With MAXD = 1 (the default: hard aggregation) each
+  %     node belongs to its strongest coarse node, the lowest-numbered on a tie
+  %     (ASSIGN_TO_ANCHORS); with MAXD > 1 THINCOLUMNS keeps its MAXD strongest ties (it
+  %     thins the columns of the transposed interpolation, one column per fine node),
+  %     which are then normalised to sum 1.
+  %   - Coarse problem: under hard aggregation the coarse unary costs are the sums over
+  %     each aggregate (AGGREGATE_COSTS, which with V adds V(a,a) times the couplings
+  %     inside it) and the coarse couplings the sums of the couplings between two
+  %     aggregates (AGGREGATE_COUPLINGS), so the coarse energy of a coarse labelling
+  %     equals the fine energy of the labelling it stands for. With MAXD > 1 they are the
+  %     Galerkin products P'*U and P'*W*P.
   %   - Labels carried down: each node takes the label of its strongest coarse node (its
   %     only one under hard aggregation). Of the carried labelling and the one the level
   %     held before, the one of lower energy is kept; then ICM sweeps run until no label
-  %     changes or OPTIONS.sweeps is reached.
-  %   - Each later cycle starts from the result of the one before, with a fresh visiting
-  %     order, and the better of the two is kept.
+  %     changes or the level's limit (OPTIONS.upSweeps, OPTIONS.lastSweeps at the
+  %     finest level) is reached.
+  %   - Each later cycle starts from the result of the one before (with a fresh visiting
+  %     order under 'random'; the natural or given order repeats), and the better of the
+  %     two is kept. The cycles stop after OPTIONS.cycles, or after the first that lowers
+  %     the energy by no more than OPTIONS.minGain times its magnitude (by default: the
+  %     first that lowers nothing).
   %   Guarantees: the energy never rises during the sweeps of a level (for symmetric W
-  %   and V, in exact arithmetic); the returned labelling's energy is no higher than that
-  %   of the finest level's starting labelling (OPTIONS.init), nor than that of ICM alone
-  %   from it when ICM stops within OPTIONS.sweeps sweeps. The result is a local minimum
-  %   of ICM at the finest level unless OPTIONS.sweeps cut the last sweeps short.
+  %   and V, in exact arithmetic; exactly with whole-number costs and MAXD = 1, since
+  %   MAXD > 1 makes fractional coarse costs); the returned labelling's energy is no
+  %   higher than that of the finest level's starting labelling (OPTIONS.init), nor than
+  %   that of ICM alone from it when ICM stops within OPTIONS.firstSweeps sweeps. The
+  %   result is a local minimum of ICM at the finest level unless OPTIONS.lastSweeps cut
+  %   the last sweeps short.
   %
   %   [L, INFO] = MULTISCALE_LABELING(U, W, OPTIONS) takes a struct of options, every
   %   field optional:
@@ -55,18 +66,27 @@ function [l, info] = multiscale_labeling(U, W, options)
   %                permutation at every level of every cycle, from OPTIONS.seed),
   %                'natural' (1 to N at every level), or a permutation of 1:N for the
   %                finest level (coarser levels then visit their nodes in the order of
-  %                their fine nodes in it). Measured: on large noisy images 'natural'
-  %                gives the same energies to within 0.05% in about 20% less time, but
-  %                its cycles repeat one another and stall sooner on small, strongly
-  %                coupled problems.
+  %                their fine nodes in it). Measured: on 1000-by-1000 noisy images
+  %                'natural' gives the same energies to within 0.02% in about 20% less
+  %                time, but its cycles repeat one another and stall sooner on small,
+  %                strongly coupled problems.
   %     seed       whole number seeding the random orders (default 0). The random
   %                generator's state is restored afterwards. MATLAB and Octave give
   %                different permutations for one seed.
   %     minNodes   a level of at most this many nodes is not coarsened (default 100).
   %     maxLevels  most levels, the finest included (default 30); 1 gives ICM alone.
   %     sweeps     most ICM sweeps per level (default 50); a level stops earlier when a
-  %                sweep changes no label.
-  %     cycles     most cycles (default 4); they stop earlier when one lowers nothing.
+  %                sweep changes no label. The schedule below refines it:
+  %     firstSweeps  at the finest level before it is coarsened (default [] : sweeps)
+  %     downSweeps   at each coarser level before it is coarsened (default 0)
+  %     upSweeps     at each coarser level after the labels are carried down to it, the
+  %                coarsest level included (default [] : sweeps)
+  %     lastSweeps   at the finest level after the labels are carried down (default [] :
+  %                sweeps); each a whole number of at least 0, or Inf.
+  %     cycles     most cycles (default 4).
+  %     minGain    the cycles stop after one that lowers the energy by no more than
+  %                minGain * |energy before it| (default 0: after one that lowers
+  %                nothing); a finite real of at least 0.
   %     V          L-by-L real finite symmetric pair costs (default []: Potts). Every
   %                sweep then is MATRIX_LABEL_SWEEP (which takes U transposed, L-by-N).
   %     init       N labels to start from at the finest level (default: each node's
@@ -87,11 +107,13 @@ function [l, info] = multiscale_labeling(U, W, options)
   %                  level; NaN at the coarsest), energyBefore and energyAfter (of the
   %                  labelling before and after the level's sweeps after the carrying),
   %                  sweeps (those sweeps), and time (a struct of the seconds spent in
-  %                  each of the four routines)
-  %     time         seconds in total (total), in each routine (uniform_label_sweep,
-  %                  matrix_label_sweep, SelectAnchors, ThinColumns), and in this
-  %                  function's own code: building the coarse problems (coarsening),
-  %                  energies (energy), and the rest (other)
+  %                  each native routine by the level's sweeps and its coarsening)
+  %     time         seconds in total (total), in each native routine, one field named
+  %                  after each (uniform_label_sweep, matrix_label_sweep, SelectAnchors,
+  %                  ThinColumns, label_energy, anchors_from_couplings,
+  %                  assign_to_anchors, aggregate_costs, aggregate_couplings), and in this
+  %                  function's own code: around the coarse problems (coarsening), and
+  %                  the rest (other)
   %     trace        with OPTIONS.trace, the energies of the finest level, one row
   %                  [cycle sweeps energy] each, sweeps counting the finest level's
   %                  sweeps so far: before and after each of its first sweeps, then
@@ -100,7 +122,7 @@ function [l, info] = multiscale_labeling(U, W, options)
   %
   %   Errors: argument errors have identifiers multiscale_labeling:nargin, :U, :W,
   %   :options, :unknownOption and one per option (multiscale_labeling:beta, ...). Errors
-  %   of the four routines pass through unchanged.
+  %   of the native routines pass through unchanged.
   %
   %   Example:
   %     img = ...;                                 % a rows-by-cols grey image
@@ -111,7 +133,8 @@ function [l, info] = multiscale_labeling(U, W, options)
   %     labels = reshape(l, size(img));
   %
   %   See also GRID_COUPLINGS, LABELING_ENERGY, ICM_SWEEPS, SELECTANCHORS, THINCOLUMNS,
-  %   UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP.
+  %   UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP, LABEL_ENERGY, ANCHORS_FROM_COUPLINGS,
+  %   ASSIGN_TO_ANCHORS, AGGREGATE_COSTS, AGGREGATE_COUPLINGS.
   t_total = tic;
   if nargin < 2 || nargin > 3
     error('multiscale_labeling:nargin', 'multiscale_labeling takes 2 or 3 arguments');

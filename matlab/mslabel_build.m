@@ -1,8 +1,10 @@
 function mslabel_build(outdir)
 %MSLABEL_BUILD Compile the mslabel routines with MATLAB's mex or Octave's mkoctfile.
-%   MSLABEL_BUILD compiles uniform_label_sweep, matrix_label_sweep, ThinColumns and
-%   SelectAnchors from the sources of this mslabel source tree into the folder of this
-%   script, beside their help files. Run it from MATLAB or from GNU Octave; then add that
+%   MSLABEL_BUILD compiles uniform_label_sweep, matrix_label_sweep, ThinColumns,
+%   SelectAnchors and the multiscale driver's routines (label_energy, anchor_couplings,
+%   anchors_from_couplings, assign_to_anchors, aggregate_costs, aggregate_couplings) from
+%   the sources of this mslabel source tree into the folder of this script, beside their
+%   help files. Run it from MATLAB or from GNU Octave; then add that
 %   folder to the path (ADDPATH) and call the routines.
 %
 %   MSLABEL_BUILD(OUTDIR) puts the compiled routines into OUTDIR instead (made if missing)
@@ -30,7 +32,8 @@ function mslabel_build(outdir)
           'mslabel_build: no sources in %s (src and host folders); run it from an mslabel source tree', ...
           root);
   end
-  routines = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors'};
+  routines = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors', ...
+              'label_energy', 'anchor_couplings', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', 'aggregate_couplings'};
   version = strtrim(fileread(fullfile(root, 'VERSION')));
   is_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 
