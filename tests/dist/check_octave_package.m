@@ -36,7 +36,7 @@ function check_octave_package(tarball, elf_check, source_dir)
     assert_routines_callable(folder);
 
     modules = dir(fullfile(folder, ['*.' mexext()]));
-    assert(numel(modules), 4);
+    assert(numel(modules), numel(dir(fullfile(source_dir, 'src', '*.cpp'))));   # one per routine source
     files = strjoin(cellfun(@(m) ['"' fullfile(folder, m) '"'], {modules.name}, 'UniformOutput', false), ' ');
     [status, output] = system([elf_check ' --octave ' files]);
     printf('%s', output);

@@ -25,7 +25,7 @@
 %!   assert(! exist(fullfile(outdir, 'mslabel_build.m'), 'file'));
 %!   % The modules need no symbol version newer than MATLAB's bundled run-times provide.
 %!   modules = dir(fullfile(outdir, ['*.' mexext()]));
-%!   assert(numel(modules), 4);
+%!   assert(numel(modules), numel(dir(fullfile(root, 'src', '*.cpp'))));   # one per routine source
 %!   files = strjoin(cellfun(@(m) ['"' fullfile(outdir, m) '"'], {modules.name}, 'UniformOutput', false), ' ');
 %!   [status, output] = system([fullfile(root, 'tests', 'standin', 'check_module_elf.sh') ' --octave ' files]);
 %!   assert(status, 0, output);
