@@ -423,7 +423,8 @@ end
 function [link, coarse, clock] = interpolate(lev, anchors, label_filter, maxD, clock)
   t = tic;
   N = lev.N;
-  [ai, aj, aw] = find(triu(lev.W, 1));
+  upper = triu(lev.W, 1);                              % each coupled pair i<j once
+  [ai, aj, aw] = find(upper);
   ai = ai(:); aj = aj(:); aw = aw(:);
   keep = aw > 0;
   if ~isempty(label_filter)
@@ -457,8 +458,6 @@ function [link, coarse, clock] = interpolate(lev, anchors, label_filter, maxD, c
   Pt = sparse(pr, pc, pv ./ total(pc), Nc, N);
   [~, strongest] = max(Pt, [], 1);
   link.strongest = strongest(:);
-  [ui, uj, uw] = find(triu(lev.W, 1));
-  upper = sparse(ui, uj, uw, N, N);
   S = Pt * upper * Pt.';
   inside = full(diag(S));
   S = triu(S, 1) + triu(S.', 1);                       % strictly upper triangular
