@@ -10,7 +10,7 @@
 #                    under valgrind, and 30 seconds of fuzzing each routine; and make the
 #                    MATLAB archive and the Octave package (build/dist)
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
-#   ./run.sh fuzz [SECONDS]   fuzz every routine for SECONDS each (default 600), four at once
+#   ./run.sh fuzz [SECONDS]   fuzz every routine for SECONDS each (default 600), all at once
 #   ./run.sh memcheck         the stand-in suites under valgrind memcheck
 #   ./run.sh campaign [CALLS [WORKERS]]
 #                    CALLS random hostile calls from Octave (default 20000), in WORKERS

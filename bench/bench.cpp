@@ -238,6 +238,17 @@ void require(bool same, const std::string& what) {
 // The ONLY argument: workloads whose title does not hold it are passed over.
 std::string only;
 
+// A random permutation of 1 to n as an n-by-1 double column (the visiting order).
+mxArray* random_permutation(Size n, std::uint64_t seed) {
+    std::vector<Size> perm(n);
+    for (Size i = 0; i < n; ++i) perm[i] = i + 1;
+    Random rng(seed);
+    for (Size i = n; i > 1; --i) std::swap(perm[i - 1], perm[rng.below(i)]);
+    mxArray* ord = full_matrix(n, 1);
+    for (Size i = 0; i < n; ++i) mxGetPr(ord)[i] = static_cast<double>(perm[i]);
+    return ord;
+}
+
 bool wanted(const std::string& title) { return title.find(only) != std::string::npos; }
 
 std::vector<double> compare(const std::string& title, const Contender& routine,
@@ -308,6 +319,11 @@ int main(int argc, char** argv) {
         const EntryPoint matrix = load_module(dir, "matrix_label_sweep");
         const EntryPoint anchors = load_module(dir, "SelectAnchors");
         const EntryPoint thin = load_module(dir, "ThinColumns");
+        const EntryPoint energy = load_module(dir, "label_energy");
+        const EntryPoint choose = load_module(dir, "anchors_from_couplings");
+        const EntryPoint assign = load_module(dir, "assign_to_anchors");
+        const EntryPoint costs = load_module(dir, "aggregate_costs");
+        const EntryPoint couplings = load_module(dir, "aggregate_couplings");
 
         std::printf("CPU: %s\n", cpu_model().c_str());
         std::printf("read bandwidth (one thread): %.2f GB/s\n", read_bandwidth());
@@ -361,14 +377,7 @@ int main(int argc, char** argv) {
 
         if (wanted("SelectAnchors beta=0.2 N=1e6")) {
             mxArray* nC = rows_by_their_sums(W);
-            mxArray* ord = full_matrix(n, 1);
-            {
-                std::vector<Size> perm(n);
-                for (Size i = 0; i < n; ++i) perm[i] = i + 1;
-                Random rng(6);
-                for (Size i = n; i > 1; --i) std::swap(perm[i - 1], perm[rng.below(i)]);
-                for (Size i = 0; i < n; ++i) mxGetPr(ord)[i] = static_cast<double>(perm[i]);
-            }
+            mxArray* ord = random_permutation(n, 6);
             mxArray* beta = scalar(0.2);
             const std::vector<std::uint8_t> decisions = floors::anchor_decisions(nC, ord, 0.2);
             compare(
@@ -379,6 +388,51 @@ int main(int argc, char** argv) {
             mxDestroyArray(nC);
             mxDestroyArray(ord);
             mxDestroyArray(beta);
+        }
+
+        // The driver's routines on the same grid: one coarsening step of hard aggregation.
+        if (wanted("label_energy L=8 N=1e6") || wanted("anchors_from_couplings beta=0.3") ||
+            wanted("assign_to_anchors N=1e6") || wanted("aggregate_costs L=8") ||
+            wanted("aggregate_couplings")) {
+            mxArray* ord = random_permutation(n, 6);
+            mxArray* none = full_matrix(0, 0);
+            compare(
+                "label_energy L=8 N=1e6", [&] { return call(energy, {U8, none, W, l8}); },
+                {{"floor", [&] { return floors::label_energy(W, l8); }}},
+                [&] { return baseline::label_energy(U8, W, l8); }, same_full, rounds);
+            mxArray* beta3 = scalar(0.3);
+            mxArray* marks = call(choose, {W, none, ord, beta3});
+            std::vector<std::uint8_t> visits(n);
+            for (Size i = 0; i < n; ++i) visits[i] = mxGetLogicals(marks)[static_cast<Size>(mxGetPr(ord)[i]) - 1];
+            compare(
+                "anchors_from_couplings beta=0.3", [&] { return call(choose, {W, none, ord, beta3}); },
+                {{"prefetched floor", [&] {
+                     floors::sink = floors::read_sparse(W);
+                     return floors::select_anchors(W, ord, visits, true);
+                 }}},
+                [&] { return baseline::anchors_from_couplings(W, ord, 0.3); }, same_full, rounds);
+            compare(
+                "assign_to_anchors N=1e6", [&] { return call(assign, {W, marks, none}); },
+                {{"floor", [&] { return floors::assign_to_anchors(W, marks); }}},
+                [&] { return baseline::assign_to_anchors(W, marks); }, same_full, rounds);
+            mxArray* members = call(assign, {W, marks, none});
+            Size coarseCount = 0;
+            for (Size i = 0; i < n; ++i) {
+                if (mxGetLogicals(marks)[i]) ++coarseCount;
+            }
+            mxArray* nc = scalar(static_cast<double>(coarseCount));
+            compare(
+                "aggregate_costs L=8", [&] { return call(costs, {U8, none, W, members, nc}); },
+                {{"floor", [&] { return floors::aggregate_costs(U8, members, coarseCount); }}},
+                [&] { return baseline::aggregate_costs(U8, members, coarseCount); }, same_full, rounds);
+            mxArray* coarseW = call(couplings, {W, members, nc});
+            compare(
+                "aggregate_couplings", [&] { return call(couplings, {W, members, nc}); },
+                {{"floor", [&] { return floors::aggregate_couplings(W, members, coarseW); }}},
+                [&] { return baseline::aggregate_couplings(W, members, coarseCount); }, same_kept_sets,
+                rounds);
+            for (mxArray* a : {none, beta3, marks, members, nc, coarseW}) mxDestroyArray(a);
+            mxDestroyArray(ord);
         }
 
         if (wanted("ThinColumns maxD=5 32..44/column") || wanted("ThinColumns maxD=40 32..44/column")) {

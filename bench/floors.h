@@ -138,6 +138,59 @@ inline mxArray* select_anchors(const mxArray* nC, const mxArray* ord,
     return result;
 }
 
+// --- The driver's routines ---------------------------------------------------------------
+
+// W's storage, read once: its column starts, row indices and values.
+inline std::uint64_t read_sparse(const mxArray* W) {
+    const Size n = mxGetN(W), entries = mxGetJc(W)[n];
+    return stream_read(mxGetJc(W), n + 1) + stream_read(mxGetIr(W), entries) +
+           stream_read(mxGetPr(W), entries);
+}
+
+// label_energy's floor: one read of W and of the labels, a 1-by-1 result.
+inline mxArray* label_energy(const mxArray* W, const mxArray* l) {
+    sink = read_sparse(W) + stream_read(mxGetPr(l), mxGetNumberOfElements(l));
+    return mxCreateDoubleMatrix(1, 1, mxREAL);
+}
+
+// assign_to_anchors' floor: one read of W and of the marks, an N-by-1 result written once.
+inline mxArray* assign_to_anchors(const mxArray* W, const mxArray* anchors) {
+    const Size n = mxGetN(W);
+    mxArray* result = mxCreateDoubleMatrix(n, 1, mxREAL);
+    std::uint64_t s = read_sparse(W);
+    for (Size i = 0; i < n; ++i) s += mxGetLogicals(anchors)[i];
+    double* out = mxGetPr(result);
+    for (Size i = 0; i < n; ++i) out[i] = 1.0;
+    sink = s;
+    return result;
+}
+
+// aggregate_costs' floor: one read of U and of the aggregates, the Nc-by-L result written
+// once in order.
+inline mxArray* aggregate_costs(const mxArray* U, const mxArray* aggregate, Size coarseCount) {
+    mxArray* result = mxCreateDoubleMatrix(coarseCount, mxGetN(U), mxREAL);
+    sink = stream_read(mxGetPr(U), mxGetNumberOfElements(U)) +
+           stream_read(mxGetPr(aggregate), mxGetNumberOfElements(aggregate));
+    double* out = mxGetPr(result);
+    for (Size i = 0; i < mxGetNumberOfElements(result); ++i) out[i] = 1.0;
+    return result;
+}
+
+// aggregate_couplings' floor: one read of W and of the aggregates, a result of the room
+// `result` holds written once in order.
+inline mxArray* aggregate_couplings(const mxArray* W, const mxArray* aggregate,
+                                    const mxArray* shape) {
+    const Size nc = mxGetN(shape), room = mxGetJc(shape)[nc];
+    mxArray* result = mxCreateSparse(nc, nc, room, mxREAL);
+    sink = read_sparse(W) + stream_read(mxGetPr(aggregate), mxGetNumberOfElements(aggregate));
+    std::memcpy(mxGetJc(result), mxGetJc(shape), (nc + 1) * sizeof(mwIndex));
+    for (Size k = 0; k < room; ++k) {
+        mxGetIr(result)[k] = 0;
+        mxGetPr(result)[k] = 1.0;
+    }
+    return result;
+}
+
 }  // namespace floors
 
 #endif

@@ -82,10 +82,10 @@ Description: Energy minimisation over a sparse graph of nodes that each take one
  runs the multiscale method on unary costs and couplings; image_levels,
  image_unary_costs, grid_couplings and labels_to_image set up an image's problem
  and show its result; segmentation_example and multiscale_demo are worked
- examples. Four native routines do the inner loops: ICM label sweeps with a
- Potts or a general pair cost, column thinning of a sparse matrix and greedy
- anchor selection. Exact, documented results and MATLAB-style errors. Start
- with: help mslabel.
+ examples. Native routines do the inner loops: ICM label sweeps with a Potts
+ or a general pair cost, column thinning of a sparse matrix, greedy anchor
+ selection, and the energies and coarse problems of the multiscale driver.
+ Exact, documented results and MATLAB-style errors. Start with: help mslabel.
 Depends: octave (>= 7.0)
 License: BSD-3-Clause
 ")

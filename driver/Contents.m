@@ -21,6 +21,14 @@
 %   SelectAnchors       - greedy choice of the coarse nodes in a visiting order
 %   ThinColumns         - keeps the largest stored entries of every column of a sparse matrix
 %
+% The driver's own native routines (multiscale_labeling calls them; usable alone too):
+%   label_energy           - the energy of a labelling, Potts or with a pair-cost matrix V
+%   anchor_couplings       - the row-normalised couplings that SelectAnchors takes
+%   anchors_from_couplings - SelectAnchors on those couplings, without building them
+%   assign_to_anchors      - each node's strongest coarse node
+%   aggregate_costs        - the coarse unary costs of an aggregation
+%   aggregate_couplings    - the coarse couplings of an aggregation
+%
 % Examples (they write their pictures as PNG files into a folder you name):
 %   segmentation_example - a colour image into k classes, and a foreground against its
 %                          background

@@ -8,38 +8,49 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %   U  N-by-L real full double unary costs, one row per node (as UNIFORM_LABEL_SWEEP
   %      takes them): U(i,a) is the cost of label a at node i. +Inf forbids a label;
   %      NaN and -Inf are refused.
-  %   W  N-by-N real sparse double couplings: symmetric, finite, non-negative. The
-  %      diagonal is ignored. GRID_COUPLINGS builds them for an image.
+  %   W  N-by-N real sparse double couplings: symmetric, finite, non-negative, the
+  %      diagonal included (it is tested so, but no cost reads it). GRID_COUPLINGS
+  %      builds them for an image.
   %   L  N-by-1 double column of whole labels from 1 to size(U,2).
   %
   %   The method. Each cycle first makes ICM sweeps at the finest level, then builds a
   %   pyramid of ever smaller labelling problems, solves the smallest with ICM sweeps, and
   %   carries its labels down again, refining them with ICM sweeps at every finer level:
-  %   - Coarse nodes: SELECTANCHORS on the row-normalised couplings nC(r,p) = A(r,p) /
-  %     sum(A(r,:)), so that a node becomes a coarse node when at most the fraction BETA
-  %     of its coupling ties it to the coarse nodes taken before it. In the first cycle A
-  %     is W; in later cycles A keeps only the couplings between nodes of equal current
-  %     label, so that the pyramid follows the regions of the current labelling.
+  %   - Coarse nodes: SELECTANCHORS' choice on the row-normalised couplings nC(r,p) =
+  %     A(r,p) / sum(A(r,:)) (ANCHORS_FROM_COUPLINGS makes it without nC), so that a node
+  %     becomes a coarse node when at most the fraction BETA of its coupling ties it to the
+  %     coarse nodes taken before it. In the first cycle A is W; in later cycles A keeps
+  %     only the couplings between nodes of equal current label, so that the pyramid
+  %     follows the regions of the current labelling.
   %   - Interpolation: every node is tied to the coarse nodes it is coupled to in A (a
-  %     coarse node to itself alone); THINCOLUMNS keeps its MAXD strongest ties (it thins
-  %     the columns of the transposed interpolation, one column per fine node), which are
-  %     then normalised to sum 1.
-  %   - Coarse problem: with MAXD = 1 (the default: hard aggregation) each node belongs to
-  %     exactly one coarse node; the coarse unary costs are the sums over each aggregate
-  %     and the coarse couplings the sums of the couplings between two aggregates, so the
-  %     coarse energy of a coarse labelling equals the fine energy of the labelling it
-  %     stands for. With MAXD > 1 they are the Galerkin products P'*U and P'*W*P.
+  %     coarse node to itself alone). With MAXD = 1 (the default: hard aggregation) each
+  %     node belongs to its strongest coarse node, the lowest-numbered on a tie
+  %     (ASSIGN_TO_ANCHORS); with MAXD > 1 THINCOLUMNS keeps its MAXD strongest ties (it
+  %     thins the columns of the transposed interpolation, one column per fine node),
+  %     which are then normalised to sum 1.
+  %   - Coarse problem: under hard aggregation the coarse unary costs are the sums over
+  %     each aggregate (AGGREGATE_COSTS, which with V adds V(a,a) times the couplings
+  %     inside it) and the coarse couplings the sums of the couplings between two
+  %     aggregates (AGGREGATE_COUPLINGS), so the coarse energy of a coarse labelling
+  %     equals the fine energy of the labelling it stands for. With MAXD > 1 they are the
+  %     Galerkin products P'*U and P'*W*P.
   %   - Labels carried down: each node takes the label of its strongest coarse node (its
   %     only one under hard aggregation). Of the carried labelling and the one the level
   %     held before, the one of lower energy is kept; then ICM sweeps run until no label
-  %     changes or OPTIONS.sweeps is reached.
-  %   - Each later cycle starts from the result of the one before, with a fresh visiting
-  %     order, and the better of the two is kept.
+  %     changes or the level's limit (OPTIONS.upSweeps, OPTIONS.lastSweeps at the
+  %     finest level) is reached.
+  %   - Each later cycle starts from the result of the one before (with a fresh visiting
+  %     order under 'random'; the natural or given order repeats), and the better of the
+  %     two is kept. The cycles stop after OPTIONS.cycles, or after the first that lowers
+  %     the energy by no more than OPTIONS.minGain times its magnitude (by default: the
+  %     first that lowers nothing).
   %   Guarantees: the energy never rises during the sweeps of a level (for symmetric W
-  %   and V, in exact arithmetic); the returned labelling's energy is no higher than that
-  %   of the finest level's starting labelling (OPTIONS.init), nor than that of ICM alone
-  %   from it when ICM stops within OPTIONS.sweeps sweeps. The result is a local minimum
-  %   of ICM at the finest level unless OPTIONS.sweeps cut the last sweeps short.
+  %   and V, in exact arithmetic; exactly with whole-number costs and MAXD = 1, since
+  %   MAXD > 1 makes fractional coarse costs); the returned labelling's energy is no
+  %   higher than that of the finest level's starting labelling (OPTIONS.init), nor than
+  %   that of ICM alone from it when ICM stops within OPTIONS.firstSweeps sweeps. The
+  %   result is a local minimum of ICM at the finest level unless OPTIONS.lastSweeps cut
+  %   the last sweeps short.
   %
   %   [L, INFO] = MULTISCALE_LABELING(U, W, OPTIONS) takes a struct of options, every
   %   field optional; MULTISCALE_LABELING(U, W, NAME, VALUE, ...) takes them as name-value
@@ -58,18 +69,27 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %                permutation at every level of every cycle, from OPTIONS.seed),
   %                'natural' (1 to N at every level), or a permutation of 1:N for the
   %                finest level (coarser levels then visit their nodes in the order of
-  %                their fine nodes in it). Measured: on large noisy images 'natural'
-  %                gives the same energies to within 0.05% in about 20% less time, but
-  %                its cycles repeat one another and stall sooner on small, strongly
-  %                coupled problems.
+  %                their fine nodes in it). Measured: on 1000-by-1000 noisy images
+  %                'natural' gives the same energies to within 0.02% in about 20% less
+  %                time, but its cycles repeat one another and stall sooner on small,
+  %                strongly coupled problems.
   %     seed       whole number seeding the random orders (default 0). The random
   %                generator's state is restored afterwards. MATLAB and Octave give
   %                different permutations for one seed.
   %     minNodes   a level of at most this many nodes is not coarsened (default 100).
   %     maxLevels  most levels, the finest included (default 30); 1 gives ICM alone.
   %     sweeps     most ICM sweeps per level (default 50); a level stops earlier when a
-  %                sweep changes no label.
-  %     cycles     most cycles (default 4); they stop earlier when one lowers nothing.
+  %                sweep changes no label. The schedule below refines it:
+  %     firstSweeps  at the finest level before it is coarsened (default [] : sweeps)
+  %     downSweeps   at each coarser level before it is coarsened (default 0)
+  %     upSweeps     at each coarser level after the labels are carried down to it, the
+  %                coarsest level included (default [] : sweeps)
+  %     lastSweeps   at the finest level after the labels are carried down (default [] :
+  %                sweeps); each a whole number of at least 0, or Inf.
+  %     cycles     most cycles (default 4).
+  %     minGain    the cycles stop after one that lowers the energy by no more than
+  %                minGain * |energy before it| (default 0: after one that lowers
+  %                nothing); a finite real of at least 0.
   %     V          L-by-L real finite symmetric pair costs (default []: Potts). Every
   %                sweep then is MATRIX_LABEL_SWEEP (which takes U transposed, L-by-N).
   %     init       N labels to start from at the finest level (default: each node's
@@ -90,11 +110,13 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %                  level; NaN at the coarsest), energyBefore and energyAfter (of the
   %                  labelling before and after the level's sweeps after the carrying),
   %                  sweeps (those sweeps), and time (a struct of the seconds spent in
-  %                  each of the four routines)
-  %     time         seconds in total (total), in each routine (uniform_label_sweep,
-  %                  matrix_label_sweep, SelectAnchors, ThinColumns), and in this
-  %                  function's own code: building the coarse problems (coarsening),
-  %                  energies (energy), and the rest (other)
+  %                  each native routine by the level's sweeps and its coarsening)
+  %     time         seconds in total (total), in each native routine, one field named
+  %                  after each (uniform_label_sweep, matrix_label_sweep, SelectAnchors,
+  %                  ThinColumns, label_energy, anchors_from_couplings,
+  %                  assign_to_anchors, aggregate_costs, aggregate_couplings), and in this
+  %                  function's own code: around the coarse problems (coarsening), and
+  %                  the rest (other)
   %     trace        with OPTIONS.trace, the energies of the finest level, one row
   %                  [cycle sweeps energy] each, sweeps counting the finest level's
   %                  sweeps so far: before and after each of its first sweeps, then
@@ -104,7 +126,7 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %   Errors: argument errors have identifiers multiscale_labeling:nargin, :U, :W,
   %   :options, :unknownOption and one per option (multiscale_labeling:beta, ...); the
   %   message says which condition failed and what came instead (its class and size, or
-  %   the offending entry). Errors of the four routines pass through unchanged.
+  %   the offending entry). Errors of the native routines pass through unchanged.
   %
   %   Example:
   %     img = ...;                                 % a rows-by-cols grey image
@@ -117,7 +139,8 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %
   %   See also IMAGE_LEVELS, IMAGE_UNARY_COSTS, GRID_COUPLINGS, LABELS_TO_IMAGE,
   %   LABELING_ENERGY, ICM_SWEEPS, SELECTANCHORS, THINCOLUMNS, UNIFORM_LABEL_SWEEP,
-  %   MATRIX_LABEL_SWEEP.
+  %   MATRIX_LABEL_SWEEP, LABEL_ENERGY, ANCHORS_FROM_COUPLINGS, ASSIGN_TO_ANCHORS,
+  %   AGGREGATE_COSTS, AGGREGATE_COUPLINGS.
   t_total = tic;
   if nargin < 2
     error('multiscale_labeling:nargin', ...
@@ -128,8 +151,7 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   [N, L] = size(U);
   opt = parse_options(varargin, N, L);
 
-  clock = struct('uniform_label_sweep', 0, 'matrix_label_sweep', 0, 'SelectAnchors', 0, ...
-                 'ThinColumns', 0, 'coarsening', 0, 'energy', 0);
+  clock = empty_clock();
   info = struct('energyStart', 0, 'energy', 0, 'cycles', 0, 'levels', empty_levels(), ...
                 'time', [], 'trace', zeros(0, 3));
 
@@ -158,17 +180,14 @@ function [l, info] = multiscale_labeling(U, W, varargin)
     [candidate, levels, trace, clock] = run_cycle(finest, l, energy_now, cycle, opt, clock);
     [energy_candidate, clock] = level_energy(finest, candidate, clock);
     info.levels = [info.levels, levels];
-    if ~isempty(info.trace) && ~isempty(trace)
-      trace(:, 2) = trace(:, 2) + info.trace(end, 2);
-    end
-    info.trace = [info.trace; trace];
+    info.trace = append_trace(info.trace, trace);
     info.cycles = cycle;
-    improved = energy_candidate < energy_now;
+    energy_before = energy_now;
     if energy_candidate <= energy_now
       l = candidate;
       energy_now = energy_candidate;
     end
-    if ~improved
+    if cycles_stop(energy_before - energy_candidate, energy_before, opt)
       break;
     end
   end
@@ -177,48 +196,56 @@ function [l, info] = multiscale_labeling(U, W, varargin)
 end
 
 % ---------------------------------------------------------------------------------------
-% One cycle: coarsen level by level down to the coarsest, sweep there, then carry the
-% labels down, keep the better labelling and sweep at each finer level.
+% The cycle.
+
+% One cycle: the pyramid down from the finest level, then the labels carried up it.
 function [l, levels, trace, clock] = run_cycle(finest, l, energy_in, cycle, opt, clock)
-  stack = {finest};
-  labels = {l};
-  energies = energy_in;
-  links = {};
-  levels = empty_levels();
-  same_label = cycle > 1;
+  [pyramid, clock] = down_pass(finest, l, energy_in, cycle, opt, clock);
+  [pyramid, clock] = up_pass(pyramid, opt, clock);
+  levels = level_records(pyramid, cycle);
+  trace = cycle_trace(pyramid, cycle);
+  if opt.verbose
+    print_levels(levels);
+  end
+  l = pyramid.labels{1};
+end
+
+% Down: sweeps at the finest level first (so that the cycle can only improve on ICM's
+% result), then ever coarser problems while they shrink; OPTIONS.downSweeps sweeps at each
+% coarser level before it is coarsened. PYRAMID holds, per level k, the problem (levels),
+% its labels and their energy, the link to level k+1 (links), and what the down pass did
+% there (down: energyIn, sweeps, time, trace).
+function [pyramid, clock] = down_pass(finest, l, energy_in, cycle, opt, clock)
+  pyramid = struct('levels', {{finest}}, 'labels', {{l}}, 'energies', energy_in, ...
+                   'links', {{}}, 'down', struct('energyIn', {}, 'sweeps', {}, ...
+                                                 'time', {}, 'trace', {}));
   fine_order = [];
   if isnumeric(opt.order)
     fine_order = opt.order(:);
   end
-
-  % Down: sweep at the finest level first (so that the cycle can only improve on ICM's
-  % result), then build ever coarser problems while they shrink.
-  trace = zeros(0, 3);
-  pre = struct('sweeps', {}, 'energyIn', {}, 'time', {});
   k = 1;
-  while k < opt.maxLevels && stack{k}.N > opt.minNodes
-    lev = stack{k};
-    pre(k).energyIn = energies(k);
-    pre(k).sweeps = 0;
-    pre(k).time = [];
+  while k < opt.maxLevels && pyramid.levels{k}.N > opt.minNodes
+    lev = pyramid.levels{k};
+    pyramid.down(k).energyIn = pyramid.energies(k);
+    max_sweeps = opt.downSweeps;
     if k == 1
-      record_trace = opt.trace;
-      [labels{k}, pre(k).sweeps, pre(k).time, energies(k), sweep_energies, clock] = ...
-          sweep_level(lev, labels{k}, energies(k), opt.sweeps, record_trace, clock);
-      if record_trace
-        trace = [repmat(cycle, numel(sweep_energies), 1), (0:numel(sweep_energies) - 1)', ...
-                 sweep_energies];
-      end
+      max_sweeps = opt.firstSweeps;
     end
+    [pyramid.labels{k}, pyramid.down(k).sweeps, pyramid.down(k).time, ...
+     pyramid.energies(k), pyramid.down(k).trace, clock] = ...
+        sweep_level(lev, pyramid.labels{k}, pyramid.energies(k), max_sweeps, ...
+                    opt.trace && k == 1, clock);
     ord = visiting_order(opt.order, lev.N, fine_order);
-    [link, coarse, lc, clock] = coarsen(lev, labels{k}, same_label, ord, opt, clock);
-    if coarse.N >= lev.N || coarse.N < 1
+    before = clock;
+    [link, coarse, lc, clock] = coarsen(lev, pyramid.labels{k}, cycle > 1, ord, opt, clock);
+    link.time = routine_times(clock, before);
+    if coarse.N >= lev.N
       break;
     end
-    links{k} = link;
-    stack{k + 1} = coarse;
-    labels{k + 1} = lc;
-    [energies(k + 1), clock] = level_energy(coarse, lc, clock);
+    pyramid.links{k} = link;
+    pyramid.levels{k + 1} = coarse;
+    pyramid.labels{k + 1} = lc;
+    [pyramid.energies(k + 1), clock] = level_energy(coarse, lc, clock);
     if ~isempty(fine_order)
       fine_order = link.coarse_index(fine_order);
       fine_order = fine_order(fine_order > 0);
@@ -228,105 +255,50 @@ function [l, levels, trace, clock] = run_cycle(finest, l, energy_in, cycle, opt,
       break;  % barely shrinking: one more level would cost more than it gives
     end
   end
-  coarsest = k;
+end
 
-  % Up: the coarsest level sweeps from its own labels; each finer level from the better
-  % of the labels carried down and the labels it held.
+% Up: the coarsest level sweeps from its own labels; each finer level from the better of
+% the labels carried down and the labels it held. Adds to PYRAMID, per level, what the up
+% pass did (up: energyIn, energyCarried, energyBefore, energyAfter, sweeps, time, trace).
+function [pyramid, clock] = up_pass(pyramid, opt, clock)
+  coarsest = numel(pyramid.levels);
+  up = struct('energyIn', cell(1, coarsest), 'energyCarried', NaN, 'energyBefore', 0, ...
+              'energyAfter', 0, 'sweeps', 0, 'time', [], 'trace', []);
   for k = coarsest:-1:1
-    lev = stack{k};
-    carried_energy = NaN;
-    energy_in = energies(k);
+    lev = pyramid.levels{k};
+    up(k).energyIn = pyramid.energies(k);
     if k < coarsest
-      carried = labels{k + 1}(links{k}.strongest);
-      [carried_energy, clock] = level_energy(lev, carried, clock);
-      if carried_energy <= energies(k)
-        labels{k} = carried;
-        energies(k) = carried_energy;
+      carried = carry_down(pyramid.labels{k + 1}, pyramid.links{k});
+      [up(k).energyCarried, clock] = level_energy(lev, carried, clock);
+      if up(k).energyCarried <= pyramid.energies(k)
+        pyramid.labels{k} = carried;
+        pyramid.energies(k) = up(k).energyCarried;
       end
     end
-    record_trace = opt.trace && k == 1;
-    [labels{k}, sweeps, seconds, energy_after, sweep_energies, clock] = ...
-        sweep_level(lev, labels{k}, energies(k), opt.sweeps, record_trace, clock);
-    if record_trace
-      done = 0;
-      if ~isempty(trace)
-        done = trace(end, 2);
-      end
-      trace = [trace; repmat(cycle, numel(sweep_energies), 1), ...
-               done + (0:numel(sweep_energies) - 1)', sweep_energies];
+    up(k).energyBefore = pyramid.energies(k);
+    max_sweeps = opt.upSweeps;
+    if k == 1
+      max_sweeps = opt.lastSweeps;
     end
-    entry = struct('cycle', cycle, 'level', k, 'nodes', lev.N, 'coarseNodes', 0, ...
-                   'interpolationEntries', 0, 'energyIn', energy_in, 'preSweeps', 0, ...
-                   'energyCarried', carried_energy, ...
-                   'energyBefore', energies(k), 'energyAfter', energy_after, ...
-                   'sweeps', sweeps, 'time', seconds);
-    if k < coarsest
-      entry.coarseNodes = stack{k + 1}.N;
-      entry.interpolationEntries = links{k}.entries;
-      entry.time.SelectAnchors = links{k}.time.SelectAnchors;
-      entry.time.ThinColumns = links{k}.time.ThinColumns;
-    end
-    if k <= numel(pre)               % the level swept before coarsening (the finest)
-      entry.energyIn = pre(k).energyIn;
-      entry.preSweeps = pre(k).sweeps;
-      if ~isempty(pre(k).time)
-        entry.time.uniform_label_sweep = entry.time.uniform_label_sweep + ...
-            pre(k).time.uniform_label_sweep;
-        entry.time.matrix_label_sweep = entry.time.matrix_label_sweep + ...
-            pre(k).time.matrix_label_sweep;
-      end
-    end
-    if opt.verbose
-      fprintf(['cycle %d level %2d: %8d nodes, %8d coarse, energy in %.6g, ' ...
-               '%d first sweeps, carried %.6g, before %.6g, after %.6g in %d sweeps\n'], ...
-              cycle, k, lev.N, entry.coarseNodes, entry.energyIn, entry.preSweeps, ...
-              carried_energy, energies(k), energy_after, sweeps);
-    end
-    levels(coarsest - k + 1) = entry;
-    energies(k) = energy_after;
+    [pyramid.labels{k}, up(k).sweeps, up(k).time, pyramid.energies(k), up(k).trace, clock] = ...
+        sweep_level(lev, pyramid.labels{k}, pyramid.energies(k), max_sweeps, ...
+                    opt.trace && k == 1, clock);
+    up(k).energyAfter = pyramid.energies(k);
   end
-  levels = levels(end:-1:1);
-  l = labels{1};
+  pyramid.up = up;
 end
 
-% ---------------------------------------------------------------------------------------
-% A level: its unary costs (and their transpose for matrix_label_sweep), its couplings,
-% each coupled pair i<j once (ui, uj, uw: the energy and the coarsening read these), and
-% the pair costs.
-function lev = make_level(U, W, V, upper)
-  % UPPER, when given, is the strictly upper triangle of W.
-  if nargin < 4
-    upper = triu(W, 1);
-  end
-  lev.N = size(U, 1);
-  lev.U = U;
-  lev.W = W;
-  lev.V = V;
-  if ~isempty(V)
-    lev.Ut = U.';
-  end
-  [lev.ui, lev.uj, lev.uw] = find(upper);
-  lev.ui = lev.ui(:); lev.uj = lev.uj(:); lev.uw = lev.uw(:);
+% Labels carried down one level: each fine node takes its strongest coarse node's label.
+function l = carry_down(coarse_labels, link)
+  l = coarse_labels(link.strongest);
+  l = l(:);
 end
 
-function [e, clock] = level_energy(lev, l, clock)
-  t = tic;
-  N = lev.N;
-  e = sum(lev.U((l - 1) * N + (1:N)'));
-  if isempty(lev.V)
-    e = e + sum(lev.uw(l(lev.ui) ~= l(lev.uj)));
-  else
-    L = size(lev.V, 1);
-    e = e + sum(lev.uw .* lev.V((l(lev.uj) - 1) * L + l(lev.ui)));
-  end
-  clock.energy = clock.energy + toc(t);
-end
-
-% ICM sweeps until no label changes or the limit; the energy after them.
+% ICM sweeps until no label changes or MAX_SWEEPS; the energy after them. With
+% RECORD_TRACE, SWEEP_ENERGIES holds the energy before the sweeps and after each.
 function [l, sweeps, seconds, e, sweep_energies, clock] = ...
     sweep_level(lev, l, e_before, max_sweeps, record_trace, clock)
-  seconds = struct('uniform_label_sweep', 0, 'matrix_label_sweep', 0, ...
-                   'SelectAnchors', 0, 'ThinColumns', 0);
+  seconds = empty_level_time();
   sweep_energies = e_before;
   sweeps = 0;
   moved = false;
@@ -336,7 +308,7 @@ function [l, sweeps, seconds, e, sweep_energies, clock] = ...
       next = uniform_label_sweep(lev.U, lev.W, l);
       seconds.uniform_label_sweep = seconds.uniform_label_sweep + toc(t);
     else
-      next = matrix_label_sweep(lev.Ut, lev.V, lev.W, l);
+      next = matrix_label_sweep(lev.U, lev.V, lev.W, l);
       seconds.matrix_label_sweep = seconds.matrix_label_sweep + toc(t);
     end
     sweeps = sweeps + 1;
@@ -359,31 +331,111 @@ function [l, sweeps, seconds, e, sweep_energies, clock] = ...
   else
     [e, clock] = level_energy(lev, l, clock);
   end
+  if ~record_trace
+    sweep_energies = [];
+  end
+end
+
+% Whether the cycles stop: when the last one lowered the energy by no more than
+% OPTIONS.minGain times its magnitude before that cycle (by nothing, at the default 0).
+function stop = cycles_stop(gain, energy_before, opt)
+  threshold = 0;
+  if opt.minGain > 0
+    threshold = opt.minGain * abs(energy_before);
+  end
+  stop = ~(gain > threshold);
 end
 
 % ---------------------------------------------------------------------------------------
-% One coarsening step: the coarse nodes, the interpolation to them, the coarse problem
-% and the coarse labels (each coarse node's own fine label).
+% Levels.
+
+% A level: its unary costs in the layout its sweep takes (N-by-L under Potts, L-by-N under
+% a pair-cost matrix V), its couplings and the pair costs.
+function lev = make_level(U, W, V)
+  lev.N = size(W, 1);
+  if isempty(V)
+    lev.U = U;
+  else
+    lev.U = U.';
+  end
+  lev.W = W;
+  lev.V = V;
+end
+
+function [e, clock] = level_energy(lev, l, clock)
+  t = tic;
+  e = label_energy(lev.U, lev.V, lev.W, l);
+  clock.label_energy = clock.label_energy + toc(t);
+end
+
+% ---------------------------------------------------------------------------------------
+% Coarsening.
+
+% One coarsening step: the coarse nodes, the link from each fine node to them, the coarse
+% problem and the coarse labels (each coarse node's own fine label). In later cycles only
+% the couplings between nodes of equal label count (SAME_LABEL).
 function [link, coarse, lc, clock] = coarsen(lev, l, same_label, ord, opt, clock)
+  label_filter = [];
+  if same_label
+    label_filter = l;
+  end
+  [anchors, clock] = choose_anchors(lev, label_filter, ord, opt.beta, clock);
+  t = tic;
+  coarse_nodes = find(anchors);
+  lc = l(coarse_nodes);
+  lc = lc(:);
+  clock.coarsening = clock.coarsening + toc(t);
+  if opt.maxD == 1
+    [link, coarse, clock] = aggregate(lev, anchors, label_filter, clock);
+  else
+    [link, coarse, clock] = interpolate(lev, anchors, label_filter, opt.maxD, clock);
+  end
+end
+
+% The coarse nodes: SelectAnchors' choice on the row-normalised couplings, made without
+% the normalised matrix (anchors_from_couplings gives SelectAnchors(anchor_couplings(...))).
+function [anchors, clock] = choose_anchors(lev, label_filter, ord, beta, clock)
+  t = tic;
+  anchors = anchors_from_couplings(lev.W, label_filter, ord, beta);
+  clock.anchors_from_couplings = clock.anchors_from_couplings + toc(t);
+end
+
+% Hard aggregation: each fine node belongs to the coarse node it is coupled to most
+% strongly (a coarse node to itself); the coarse problem is exact.
+function [link, coarse, clock] = aggregate(lev, anchors, label_filter, clock)
+  t = tic;
+  members = assign_to_anchors(lev.W, anchors, label_filter);
+  clock.assign_to_anchors = clock.assign_to_anchors + toc(t);
+  t = tic;
+  Nc = nnz(anchors);
+  link.strongest = members;
+  link.coarse_index = members .* anchors(:);
+  link.entries = nnz(members);
+  clock.coarsening = clock.coarsening + toc(t);
+  t = tic;
+  coarse.U = aggregate_costs(lev.U, lev.V, lev.W, members, Nc);
+  clock.aggregate_costs = clock.aggregate_costs + toc(t);
+  t = tic;
+  coarse.W = aggregate_couplings(lev.W, members, Nc);
+  clock.aggregate_couplings = clock.aggregate_couplings + toc(t);
+  coarse.N = Nc;
+  coarse.V = lev.V;
+  coarse = orderfields(coarse, lev);   % the fields in make_level's order
+end
+
+% Soft interpolation (MAXD > 1): each fine node tied to its MAXD strongest coarse nodes,
+% the ties normalised to sum 1; the Galerkin coarse problem P'*U and P'*W*P.
+function [link, coarse, clock] = interpolate(lev, anchors, label_filter, maxD, clock)
   t = tic;
   N = lev.N;
-  % The couplings that drive the coarsening: the positive ones and, in later cycles, only
-  % those between nodes of equal label. Each pair i<j once: ai, aj, aw.
-  keep = lev.uw > 0;
-  if same_label
-    keep = keep & l(lev.ui) == l(lev.uj);
+  upper = triu(lev.W, 1);                              % each coupled pair i<j once
+  [ai, aj, aw] = find(upper);
+  ai = ai(:); aj = aj(:); aw = aw(:);
+  keep = aw > 0;
+  if ~isempty(label_filter)
+    keep = keep & label_filter(ai) == label_filter(aj);
   end
-  ai = lev.ui(keep); aj = lev.uj(keep); aw = lev.uw(keep);
-  degree = accumarray([ai; aj], [aw; aw], [N 1]);
-  nC = sparse([ai; aj], [aj; ai], [aw ./ degree(ai); aw ./ degree(aj)], N, N);
-  clock.coarsening = clock.coarsening + toc(t);
-
-  t = tic;
-  anchors = SelectAnchors(nC, ord, opt.beta);
-  link.time.SelectAnchors = toc(t);
-  clock.SelectAnchors = clock.SelectAnchors + link.time.SelectAnchors;
-
-  t = tic;
+  ai = ai(keep); aj = aj(keep); aw = aw(keep);
   coarse_nodes = find(anchors);
   Nc = numel(coarse_nodes);
   coarse_index = zeros(N, 1);
@@ -399,54 +451,30 @@ function [link, coarse, lc, clock] = coarsen(lev, l, same_label, ord, opt, clock
   clock.coarsening = clock.coarsening + toc(t);
 
   t = tic;
-  Pt = ThinColumns(Pt, opt.maxD);
-  link.time.ThinColumns = toc(t);
-  clock.ThinColumns = clock.ThinColumns + link.time.ThinColumns;
+  Pt = ThinColumns(Pt, maxD);
+  clock.ThinColumns = clock.ThinColumns + toc(t);
 
   t = tic;
   [pr, pc, pv] = find(Pt);
   pr = pr(:); pc = pc(:); pv = pv(:);        % find gives rows for a one-row Pt
   link.entries = numel(pv);
   link.coarse_index = coarse_index;
-  L = size(lev.U, 2);
-  if opt.maxD == 1
-    % Hard aggregation: the coarse problem is exact. Its unary costs are sums over each
-    % aggregate, its couplings the sums of the couplings between two aggregates (as
-    % cheap as this gets in MATLAB code: one sparse() of the pairs i<j, about half the
-    % time of the products P'*W*P).
-    aggregate = zeros(N, 1);
-    aggregate(pc) = pr;
-    link.strongest = aggregate;
-    Uc = zeros(Nc, L);
-    for a = 1:L
-      Uc(:, a) = accumarray(aggregate, lev.U(:, a), [Nc 1]);
-    end
-    a = aggregate(lev.ui);
-    b = aggregate(lev.uj);
-    between = a ~= b;
-    S = sparse(min(a(between), b(between)), max(a(between), b(between)), ...
-               lev.uw(between), Nc, Nc);                 % strictly upper triangular
-    Wc = S + S.';
-    inside = accumarray(a(~between), lev.uw(~between), [Nc 1]);
-  else
-    % Soft interpolation: rows of P normalised to sum 1, Galerkin coarse problem.
-    total = accumarray(pc, pv, [N 1]);
-    Pt = sparse(pr, pc, pv ./ total(pc), Nc, N);
-    [~, strongest] = max(Pt, [], 1);
-    link.strongest = strongest(:);
-    upper = sparse(lev.ui, lev.uj, lev.uw, N, N);
-    S = Pt * upper * Pt.';
-    inside = full(diag(S));
-    S = triu(S, 1) + triu(S.', 1);                       % strictly upper triangular
-    Wc = S + S.';
+  total = accumarray(pc, pv, [N 1]);
+  Pt = sparse(pr, pc, pv ./ total(pc), Nc, N);
+  [~, strongest] = max(Pt, [], 1);
+  link.strongest = strongest(:);
+  S = Pt * upper * Pt.';
+  inside = full(diag(S));
+  S = triu(S, 1) + triu(S.', 1);                       % strictly upper triangular
+  Wc = S + S.';
+  if isempty(lev.V)
     Uc = full(Pt * lev.U);
-  end
-  if ~isempty(lev.V)
+  else
     % A pair inside one aggregate costs W(i,j) * V(a,a) when the aggregate takes label a.
+    Uc = full(Pt * lev.U.');
     Uc = Uc + inside * diag(lev.V).';
   end
-  coarse = make_level(Uc, Wc, lev.V, S);
-  lc = l(coarse_nodes);
+  coarse = make_level(Uc, Wc, lev.V);
   clock.coarsening = clock.coarsening + toc(t);
 end
 
@@ -457,6 +485,71 @@ function ord = visiting_order(order, N, fine_order)
     ord = randperm(N);
   else
     ord = 1:N;
+  end
+end
+
+% ---------------------------------------------------------------------------------------
+% What a cycle reports.
+
+% One record per level, finest first: the down and the up pass's figures and times.
+function levels = level_records(pyramid, cycle)
+  coarsest = numel(pyramid.levels);
+  levels = empty_levels();
+  for k = 1:coarsest
+    up = pyramid.up(k);
+    entry = struct('cycle', cycle, 'level', k, 'nodes', pyramid.levels{k}.N, ...
+                   'coarseNodes', 0, 'interpolationEntries', 0, 'energyIn', up.energyIn, ...
+                   'preSweeps', 0, 'energyCarried', up.energyCarried, ...
+                   'energyBefore', up.energyBefore, 'energyAfter', up.energyAfter, ...
+                   'sweeps', up.sweeps, 'time', up.time);
+    if k < coarsest
+      entry.coarseNodes = pyramid.levels{k + 1}.N;
+      entry.interpolationEntries = pyramid.links{k}.entries;
+      entry.time = add_times(entry.time, pyramid.links{k}.time);
+    end
+    if k <= numel(pyramid.down)      % the level swept before it was coarsened
+      down = pyramid.down(k);
+      entry.energyIn = down.energyIn;
+      entry.preSweeps = down.sweeps;
+      entry.time = add_times(entry.time, down.time);
+    end
+    levels(k) = entry;
+  end
+end
+
+% The finest level's energies in this cycle, one row [cycle sweeps energy] each.
+function trace = cycle_trace(pyramid, cycle)
+  trace = zeros(0, 3);
+  parts = {};
+  if ~isempty(pyramid.down)
+    parts{end + 1} = pyramid.down(1).trace;
+  end
+  parts{end + 1} = pyramid.up(1).trace;
+  for p = 1:numel(parts)
+    e = parts{p};
+    done = 0;
+    if ~isempty(trace)
+      done = trace(end, 2);
+    end
+    trace = [trace; repmat(cycle, numel(e), 1), done + (0:numel(e) - 1)', e(:)]; %#ok<AGROW>
+  end
+end
+
+% The trace so far with a cycle's rows added, its sweep counts continuing the count.
+function trace = append_trace(trace, cycle_rows)
+  if ~isempty(trace) && ~isempty(cycle_rows)
+    cycle_rows(:, 2) = cycle_rows(:, 2) + trace(end, 2);
+  end
+  trace = [trace; cycle_rows];
+end
+
+function print_levels(levels)
+  for entry = levels(end:-1:1)
+    fprintf(['cycle %d level %2d: %8d nodes, %8d coarse, energy in %.6g, ' ...
+             '%d first sweeps, carried %.6g, before %.6g, after %.6g in %d sweeps\n'], ...
+            entry.cycle, entry.level, entry.nodes, entry.coarseNodes, entry.energyIn, ...
+            entry.preSweeps, entry.energyCarried, entry.energyBefore, entry.energyAfter, ...
+            entry.sweeps);
   end
 end
 
@@ -512,7 +605,8 @@ end
 function opt = parse_options(args, N, L)
   opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
-               'verbose', false, 'trace', false);
+               'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', 0, ...
+               'upSweeps', [], 'lastSweeps', [], 'minGain', 0);
   names = {};
   values = {};
   first = 1;
@@ -563,6 +657,19 @@ function opt = parse_options(args, N, L)
   check_count(opt.maxLevels, 'maxLevels', 1, true);
   check_count(opt.sweeps, 'sweeps', 0, true);
   check_count(opt.cycles, 'cycles', 1, true);
+  % The sweep schedule: a limit left [] is that of OPTIONS.sweeps.
+  for name = {'firstSweeps', 'upSweeps', 'lastSweeps'}
+    if isempty(opt.(name{1}))
+      opt.(name{1}) = opt.sweeps;
+    end
+  end
+  for name = {'firstSweeps', 'downSweeps', 'upSweeps', 'lastSweeps'}
+    check_count(opt.(name{1}), name{1}, 0, true);
+  end
+  if ~is_real_scalar(opt.minGain) || ~(opt.minGain >= 0) || ~isfinite(opt.minGain)
+    error('multiscale_labeling:minGain', ...
+          'minGain must be a finite real scalar of at least 0; got %s', describe_value(opt.minGain));
+  end
   if isa(opt.order, 'string') && isscalar(opt.order)
     opt.order = char(opt.order);
   end
@@ -645,22 +752,60 @@ function check_flag(x, name)
 end
 
 % ---------------------------------------------------------------------------------------
-function levels = empty_levels()
-  t = struct('uniform_label_sweep', 0, 'matrix_label_sweep', 0, 'SelectAnchors', 0, ...
-             'ThinColumns', 0);
-  levels = struct('cycle', {}, 'level', {}, 'nodes', {}, 'coarseNodes', {}, ...
-                  'interpolationEntries', {}, 'energyIn', {}, 'preSweeps', {}, ...
-                  'energyCarried', {}, 'energyBefore', {}, ...
-                  'energyAfter', {}, 'sweeps', {}, 'time', {});
-  levels(1).time = t;
-  levels(1) = [];
+% Clocks: seconds per native routine, one field each named after it, and in the driver's
+% own code (coarsening: building the coarse problems around the routines; other: the rest).
+function names = routine_names()
+  names = {'uniform_label_sweep', 'matrix_label_sweep', 'SelectAnchors', 'ThinColumns', ...
+           'label_energy', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', ...
+           'aggregate_couplings'};
+end
+
+function clock = empty_clock()
+  clock = empty_level_time();
+  clock.coarsening = 0;
+end
+
+% A level's seconds in each routine: its sweeps, and the coarsening of it.
+function t = empty_level_time()
+  names = routine_names();
+  t = struct();
+  for n = 1:numel(names)
+    t.(names{n}) = 0;
+  end
+end
+
+% The routines' seconds that CLOCK counts beyond BEFORE.
+function t = routine_times(clock, before)
+  t = empty_level_time();
+  names = fieldnames(t);
+  for n = 1:numel(names)
+    t.(names{n}) = clock.(names{n}) - before.(names{n});
+  end
+end
+
+function t = add_times(t, more)
+  names = fieldnames(more);
+  for n = 1:numel(names)
+    t.(names{n}) = t.(names{n}) + more.(names{n});
+  end
 end
 
 function time = finish_clock(clock, t_total)
   time = clock;
   time.total = toc(t_total);
-  time.other = time.total - clock.uniform_label_sweep - clock.matrix_label_sweep - ...
-      clock.SelectAnchors - clock.ThinColumns - clock.coarsening - clock.energy;
+  names = fieldnames(clock);
+  own = time.total;
+  for n = 1:numel(names)
+    own = own - clock.(names{n});
+  end
+  time.other = own;
+end
+
+function levels = empty_levels()
+  levels = struct('cycle', {}, 'level', {}, 'nodes', {}, 'coarseNodes', {}, ...
+                  'interpolationEntries', {}, 'energyIn', {}, 'preSweeps', {}, ...
+                  'energyCarried', {}, 'energyBefore', {}, ...
+                  'energyAfter', {}, 'sweeps', {}, 'time', {});
 end
 
 % Seeds the random generator for the visiting orders; the returned object restores the

@@ -126,14 +126,16 @@ end
 
 function print_time(info, what)
   t = info.time;
-  kernels = {'uniform_label_sweep', 'matrix_label_sweep', 'SelectAnchors', 'ThinColumns'};
-  own = {'coarsening', 'energy', 'other'};
+  kernels = {'uniform_label_sweep', 'matrix_label_sweep', 'SelectAnchors', 'ThinColumns', ...
+             'label_energy', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', ...
+             'aggregate_couplings'};
+  own = {'coarsening', 'other'};
   fprintf('time of %s: %.3f s in total\n', what, t.total);
   for k = 1:numel(kernels)
     fprintf('  %-22s %8.3f s  %5.1f%%\n', kernels{k}, t.(kernels{k}), ...
             100 * t.(kernels{k}) / t.total);
   end
-  labels = {'driver: coarse problems', 'driver: energies', 'driver: the rest'};
+  labels = {'driver: coarse problems', 'driver: the rest'};
   for k = 1:numel(own)
     fprintf('  %-22s %8.3f s  %5.1f%%\n', labels{k}, t.(own{k}), 100 * t.(own{k}) / t.total);
   end

@@ -20,6 +20,8 @@
 #include "mx_api.h"
 #endif
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,6 +74,12 @@ inline CscResult create_sparse(mxArray*& slot, Size rows, Size cols, Size capaci
             mxGetPr(slot)};
 }
 
+// A new rows-by-cols full real double matrix, all zero.
+inline double* create_double_matrix(mxArray*& slot, Size rows, Size cols) {
+    slot = mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxREAL);
+    return mxGetPr(slot);
+}
+
 inline mxLogical* create_logical_row(mxArray*& slot, Size count) {
     slot = mxCreateLogicalMatrix(1, static_cast<mwSize>(count));
     return mxGetLogicals(slot);
@@ -103,6 +111,33 @@ inline bool is_real_sparse_double(const mxArray* a) {
 // char). Cells, structs and function handles cannot be read so.
 inline bool is_readable_as_double(const mxArray* a) {
     return mxIsNumeric(a) || mxIsLogical(a) || mxIsChar(a);
+}
+
+// A real full double array with no element: the [] that stands for "none" (no labels, no
+// pair-cost matrix).
+inline bool is_empty_double(const mxArray* a) {
+    return is_real_full_double(a) && mxGetNumberOfElements(a) == 0;
+}
+
+// Whether the row indices of every column ascend strictly (no row stored twice), as MATLAB
+// and Octave keep them; a routine whose result copies a column's rows in stored order needs it.
+inline bool rows_ascend(const CscView& m) {
+    for (Size j = 0; j < m.cols; ++j) {
+        for (Size k = m.colStarts[j] + 1; k < m.colStarts[j + 1]; ++k) {
+            if (!(m.rowIndices[k - 1] < m.rowIndices[k])) return false;
+        }
+    }
+    return true;
+}
+
+// Whether each of `count` doubles is a whole number from 1 to `limit` (NaN fails), tested on
+// the doubles themselves so that only values in range are ever converted.
+inline bool whole_numbers_in_range(const double* x, Size count, Size limit) {
+    const double top = static_cast<double>(limit);
+    for (Size i = 0; i < count; ++i) {
+        if (!(x[i] >= 1.0 && x[i] <= top && x[i] == std::floor(x[i]))) return false;
+    }
+    return true;
 }
 
 // Raises a host error under `identifier` with a message that formats nothing. The host's

@@ -2,7 +2,8 @@ function assert_routines_callable(folder)
   % ASSERT_ROUTINES_CALLABLE(FOLDER) checks that each routine on the path is the module in
   % FOLDER, that HELP shows the help file beside it, and that a call on a small case worked
   % out by hand gives the right result.
-  routines = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors'};
+  routines = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors', ...
+              'label_energy', 'anchor_couplings', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', 'aggregate_couplings'};
   for i = 1:numel(routines)
     name = routines{i};
     assert(which(name), fullfile(folder, [name '.' mexext()]));
@@ -24,4 +25,11 @@ function assert_routines_callable(folder)
   assert(issparse(Q) && isequal(full(Q), [0; 3; 0]));
   % Node 1 is taken; its weight 1 on node 2 then exceeds beta = 0.5.
   assert(SelectAnchors(sparse([0 1; 1 0]), [1 2], 0.5), [true false]);
+  % The driver's routines on two nodes coupled by 2, labels [1 2]: a cut of 2.
+  assert(label_energy([0 1; 1 0], [], W * 0.4, [1 2]), 2);
+  assert(anchors_from_couplings(W, [], [1 2], 0.5), [true false]);
+  assert(assign_to_anchors(W, [true false], []), [1; 1]);
+  assert(aggregate_costs([0 1; 1 0], [], W, [1 1], 1), [1 1]);
+  assert(nnz(aggregate_couplings(W, [1 1], 1)), 0);
+  assert(full(anchor_couplings(W, [])), [0 1; 1 0]);
 end

@@ -55,7 +55,13 @@ function [broken, outcome] = run_and_check(c)
     'uniform_label_sweep', {{3, 'uniform_label_sweep:line_74', 'uniform_label_sweep:line_78'}}, ...
     'matrix_label_sweep', {{4, 'matrix_label_sweep:line_79', 'matrix_label_sweep:line_83'}}, ...
     'ThinColumns', {{2, 'ThinColumns:line_80', 'ThinColumns:line_84'}}, ...
-    'SelectAnchors', {{3, 'SelectAnchors:line_63', 'SelectAnchors:line_67'}});
+    'SelectAnchors', {{3, 'SelectAnchors:line_63', 'SelectAnchors:line_67'}}, ...
+    'label_energy', {{4, 'label_energy:nargin', 'label_energy:nargout'}}, ...
+    'anchor_couplings', {{2, 'anchor_couplings:nargin', 'anchor_couplings:nargout'}}, ...
+    'anchors_from_couplings', {{4, 'anchors_from_couplings:nargin', 'anchors_from_couplings:nargout'}}, ...
+    'assign_to_anchors', {{3, 'assign_to_anchors:nargin', 'assign_to_anchors:nargout'}}, ...
+    'aggregate_costs', {{5, 'aggregate_costs:nargin', 'aggregate_costs:nargout'}}, ...
+    'aggregate_couplings', {{3, 'aggregate_couplings:nargin', 'aggregate_couplings:nargout'}});
   p = protocol.(c.name);
   [inputs, inputsId, outputsId] = p{:};
 
@@ -132,6 +138,200 @@ function [broken, outcome] = run_and_check(c)
       elseif !isequal(r, expected)
         broken = sprintf('anchors %s, the plain pass gives %s', mat2str(r), mat2str(expected));
       end
+    case 'label_energy'
+      broken = check_full(out{1}, reference_energy(args{:}));
+    case 'anchor_couplings'
+      [rowsOf, valuesOf] = reference_normalised(args{1}, args{2});
+      broken = check_columns(out{1}, rowsOf, valuesOf);
+    case 'anchors_from_couplings'
+      broken = check_full(out{1}, reference_choice(args{:}));
+    case 'assign_to_anchors'
+      broken = check_full(out{1}, reference_assignment(args{:}));
+    case 'aggregate_costs'
+      broken = check_full(out{1}, reference_costs(args{:}));
+    case 'aggregate_couplings'
+      [rowsOf, valuesOf] = reference_coarse_couplings(args{:});
+      broken = check_columns(out{1}, rowsOf, valuesOf);
+  end
+end
+
+function broken = check_full(r, expected)
+  % Of the class, storage and size of EXPECTED, and equal to it bit for bit.
+  broken = '';
+  if !strcmp(class(r), class(expected)) || issparse(r) || !isequal(size(r), size(expected))
+    broken = sprintf('the result is a %s of %s, expected a %s of %s', class(r), mat2str(size(r)), ...
+                     class(expected), mat2str(size(expected)));
+  elseif !same_bits(r(:), expected(:))
+    broken = sprintf('the result %s, the plain version gives %s', mat2str(r), mat2str(expected));
+  end
+end
+
+function broken = check_columns(r, rowsOf, valuesOf)
+  % A real sparse double matrix whose columns hold exactly these rows (ascending, 1-based)
+  % and values, bit for bit.
+  broken = '';
+  if !issparse(r) || !isa(r, 'double') || !isequal(size(r), [numel(rowsOf), numel(rowsOf)])
+    broken = sprintf('the result is a %s of %s, not a %d-square sparse double', class(r), ...
+                     mat2str(size(r)), numel(rowsOf));
+    return;
+  end
+  [gotRows, gotValues] = column_entries(r);
+  for c = 1:numel(rowsOf)
+    if !isequal(gotRows{c}, rowsOf{c}(:)) || !same_bits(gotValues{c}, valuesOf{c}(:))
+      broken = sprintf('column %d holds rows %s, the plain version %s', c, mat2str(gotRows{c}'), ...
+                       mat2str(rowsOf{c}(:)'));
+      return;
+    end
+  end
+end
+
+function l = labels_or_none(l)
+  if isempty(l), l = []; else, l = l(:); end
+end
+
+function keep = coupling(r, p, w, l)
+  keep = r != p && w > 0 && (isempty(l) || l(r) == l(p));
+end
+
+function degree = degrees(W, l)
+  % Each node's kept couplings of its column, those below the diagonal first.
+  [rowsOf, valuesOf] = column_entries(W);
+  degree = zeros(columns(W), 1);
+  for r = 1:columns(W)
+    below = 0;
+    for e = 1:numel(rowsOf{r})
+      k = rowsOf{r}(e);
+      if k > r && coupling(k, r, valuesOf{r}(e), l), below = below + valuesOf{r}(e); end
+    end
+    total = below;
+    for e = 1:numel(rowsOf{r})
+      k = rowsOf{r}(e);
+      if k < r && coupling(k, r, valuesOf{r}(e), l), total = total + valuesOf{r}(e); end
+    end
+    degree(r) = total;
+  end
+end
+
+function e = reference_energy(U, V, W, l)
+  % Unary costs in node order, pairs i < j in storage order, the two sums added last.
+  n = columns(W); l = l(:); potts = isempty(V);
+  unary = 0;
+  for i = 1:n
+    if potts, unary = unary + U(i, l(i)); else, unary = unary + U(l(i), i); end
+  end
+  pairs = 0;
+  [rowsOf, valuesOf] = column_entries(W);
+  for j = 1:n
+    for e2 = 1:numel(rowsOf{j})
+      i = rowsOf{j}(e2);
+      if i >= j, continue; end
+      if potts
+        if l(i) != l(j), pairs = pairs + valuesOf{j}(e2); end
+      else
+        pairs = pairs + valuesOf{j}(e2) * V(l(i), l(j));
+      end
+    end
+  end
+  e = unary + pairs;
+end
+
+function [rowsOf, valuesOf] = reference_normalised(W, l)
+  l = labels_or_none(l);
+  degree = degrees(W, l);
+  [rowsOf, valuesOf] = column_entries(W);
+  for p = 1:columns(W)
+    keep = false(size(rowsOf{p}));
+    x = zeros(size(rowsOf{p}));
+    for e = 1:numel(rowsOf{p})
+      r = rowsOf{p}(e);
+      if coupling(r, p, valuesOf{p}(e), l)
+        x(e) = valuesOf{p}(e) / degree(r);
+        keep(e) = x(e) != 0;
+      end
+    end
+    rowsOf{p} = rowsOf{p}(keep); valuesOf{p} = x(keep);
+  end
+end
+
+function a = reference_choice(W, l, ord, beta)
+  l = labels_or_none(l); beta = double(beta);
+  n = columns(W); degree = degrees(W, l); sums = zeros(n, 1); a = false(1, n);
+  [rowsOf, valuesOf] = column_entries(W);
+  for i = 1:n
+    p = fix(ord(i));
+    if !(beta >= sums(p)), continue; end
+    a(p) = true;
+    for e = 1:numel(rowsOf{p})
+      r = rowsOf{p}(e);
+      if coupling(r, p, valuesOf{p}(e), l), sums(r) = sums(r) + valuesOf{p}(e) / degree(r); end
+    end
+  end
+end
+
+function c = reference_assignment(W, anchors, l)
+  l = labels_or_none(l);
+  n = columns(W); number = zeros(n, 1); number(anchors(:)) = 1:nnz(anchors); c = number;
+  [rowsOf, valuesOf] = column_entries(W);
+  for p = 1:n
+    if anchors(p), continue; end
+    strongest = 0;
+    for e = 1:numel(rowsOf{p})
+      q = rowsOf{p}(e); w = valuesOf{p}(e);
+      if !anchors(q) || !coupling(q, p, w, l), continue; end
+      if c(p) == 0 || w > strongest || (w == strongest && number(q) < c(p))
+        c(p) = number(q); strongest = w;
+      end
+    end
+  end
+end
+
+function Uc = reference_costs(U, V, W, agg, Nc)
+  n = columns(W); agg = agg(:); Nc = double(Nc); potts = isempty(V);
+  if potts, L = columns(U); else, L = rows(U); end
+  Uc = zeros(Nc, L);
+  for a = 1:L
+    for i = 1:n
+      if potts, u = U(i, a); else, u = U(a, i); end
+      Uc(agg(i), a) = Uc(agg(i), a) + u;
+    end
+  end
+  if !potts
+    inside = zeros(Nc, 1);
+    [rowsOf, valuesOf] = column_entries(W);
+    for j = 1:n
+      for e = 1:numel(rowsOf{j})
+        i = rowsOf{j}(e);
+        if i < j && agg(i) == agg(j), inside(agg(j)) = inside(agg(j)) + valuesOf{j}(e); end
+      end
+    end
+    for c = 1:Nc
+      for a = 1:L, Uc(c, a) = Uc(c, a) + inside(c) * V(a, a); end
+    end
+    Uc = Uc.';
+  end
+end
+
+function [rowsOf, valuesOf] = reference_coarse_couplings(W, agg, Nc)
+  % Wc(r, c), r < c: the members j of c in node order, their columns in storage order;
+  % mirrored below the diagonal, sums of 0 left out.
+  agg = agg(:); Nc = double(Nc); n = columns(W);
+  S = zeros(Nc); touched = false(Nc);
+  [entryRows, entryValues] = column_entries(W);
+  for c = 1:Nc
+    for j = find(agg' == c)
+      for e = 1:numel(entryRows{j})
+        r = agg(entryRows{j}(e));
+        if r >= c, continue; end
+        if touched(r, c), S(r, c) = S(r, c) + entryValues{j}(e); else, S(r, c) = entryValues{j}(e); end
+        touched(r, c) = true;
+      end
+    end
+  end
+  S = S + S.';                                % adds exact zeros below the diagonal
+  rowsOf = cell(1, Nc); valuesOf = rowsOf;
+  for c = 1:Nc
+    keep = find(S(:, c) != 0);
+    rowsOf{c} = keep; valuesOf{c} = S(keep, c);
   end
 end
 

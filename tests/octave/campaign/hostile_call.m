@@ -64,6 +64,57 @@ function c = hostile_call(seed, index)
         c.expected = 'SelectAnchors:ordRange';
       end
       hint = n;
+    case {'label_energy', 'aggregate_costs'}
+      n = randi([0 6]); L = randi([0 4]);
+      potts = L == 0 || rand() < 0.5;          % with no label, V = [] is Potts
+      [uNodes, ok(1)] = near(n); [vSide, ok(2)] = near(L); [wRows, ok(3)] = near(n);
+      if potts
+        c.args = {dense_code(uNodes, L, @value), 'zeros(0, 0)'};
+      else
+        c.args = {dense_code(L, uNodes, @value), dense_code(vSide, vSide, @value)};
+      end
+      c.args{3} = sparse_code(wRows, n, @value);
+      if strcmp(c.name, 'label_energy')
+        [lCount, ok(4)] = near(n);
+        l = fill_array([1 lCount], @() label(L));
+        c.args{4} = shaped_code(lCount, l);
+        if !all(l >= 1 & l <= L & l == fix(l)), c.expected = 'label_energy:labelRange'; end
+      else
+        [c.args{4}, c.args{5}, c.expected, ok(4)] = aggregate_code(n, c.name);
+      end
+      hint = n;
+    case {'anchor_couplings', 'anchors_from_couplings', 'assign_to_anchors'}
+      n = randi([0 6]);
+      [cols, ok(1)] = near(n); [lCount, ok(2)] = near(n);
+      [c.args{1}, sorted] = sparse_code(n, cols, @weight);
+      c.args{2} = 'zeros(0, 0)';
+      if rand() < 0.5, c.args{2} = shaped_code(lCount, @() randi(2)); end
+      switch c.name
+        case 'anchor_couplings'
+          if !sorted, c.expected = 'anchor_couplings:rowOrder'; end
+        case 'assign_to_anchors'
+          [marks, ok(3)] = near(n);
+          c.args = {c.args{1}, sprintf('logical(%s)', lit(double(rand(1, marks) < 0.4))), c.args{2}};
+        otherwise
+          [ordCount, ok(3)] = near(n);
+          ord = fill_array([1 ordCount], @() randi([1 max(n, 1)]) + 0.5 * (rand() < 0.2));
+          if rand() < 0.1 && ordCount > 0, ord(randi(ordCount)) = hurtful(); end
+          beta = randi([1 19]) / 20;
+          if rand() > 0.8, beta = hurtful(); end
+          c.args(3:4) = {shaped_code(ordCount, ord), lit(beta)};
+          if !(beta > 0 && beta < 1) && !isnan(beta)
+            c.expected = 'anchors_from_couplings:betaRange';
+          elseif !all(ord >= 1 & ord < n + 1)
+            c.expected = 'anchors_from_couplings:ordRange';
+          end
+      end
+      hint = n;
+    case 'aggregate_couplings'
+      n = randi([0 7]);
+      [cols, ok(1)] = near(n);
+      c.args = {sparse_code(n, cols, @value)};
+      [c.args{2}, c.args{3}, c.expected, ok(2)] = aggregate_code(n, c.name);
+      hint = n;
   end
   c.wellFormed = all(ok);
   % Now and then an argument of a wrong kind in place of a valid one.
@@ -83,6 +134,27 @@ function c = hostile_call(seed, index)
     c.wellFormed = c.wellFormed && count == numel(c.args);
     while numel(c.args) > count, c.args(end) = []; end
     while numel(c.args) < count, c.args{end + 1} = hostile_code(hint); end
+  end
+end
+
+function [agg, nc, expected, exact] = aggregate_code(n, name)
+  % The aggregate and Nc arguments for N nodes: mostly whole numbers from 1 to Nc, Nc from
+  % 0 to N; sometimes one out of range, or a Nc that is no whole number from 0 to N.
+  Nc = randi([0 n]);
+  if rand() < 0.1, Nc = hurtful(); end
+  Lc = Nc;                                    % a count to draw aggregates from
+  if !(Lc >= 0 && Lc <= n), Lc = n; end
+  Lc = fix(Lc);
+  [count, exact] = near(n);
+  a = fill_array([1 count], @() randi([1 max(Lc, 1)]));
+  if rand() < 0.1 && count > 0, a(randi(count)) = label(Lc); end
+  agg = shaped_code(count, a);
+  nc = lit(Nc);
+  expected = '';
+  if !(Nc >= 0 && Nc <= n && Nc == fix(Nc))
+    expected = [name ':coarseCount'];
+  elseif !all(a >= 1 & a <= Nc & a == fix(a))
+    expected = [name ':aggregateRange'];
   end
 end
 
@@ -163,14 +235,15 @@ function s = shaped_code(count, f)
   s = lit(a);
 end
 
-function s = sparse_code(m, n, f)
+function [s, sorted] = sparse_code(m, n, f)
   % A real sparse double m-by-n, stored as built: in every column distinct rows, ascending
-  % or not, maybe none, stored zeros included.
-  jc = 0; ir = zeros(1, 0); pr = zeros(1, 0);
+  % or not, maybe none, stored zeros included. SORTED: every column's rows ascend.
+  jc = 0; ir = zeros(1, 0); pr = zeros(1, 0); sorted = true;
   for j = 1:n
     count = randi([0 m]);
     rows = randperm(m, count) - 1;
     if rand() < 0.6, rows = sort(rows); end
+    sorted = sorted && issorted(rows);
     ir = [ir, rows];
     for r = rows, pr(end + 1) = f(); end
     jc(end + 1) = numel(ir);
@@ -212,7 +285,9 @@ function names = campaign_routines()
   % campaign makes calls of, in the list's order. Read once per Octave process.
   persistent cached
   if isempty(cached)
-    called = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors'};
+    called = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors', ...
+              'label_energy', 'anchor_couplings', 'anchors_from_couplings', 'assign_to_anchors', ...
+              'aggregate_costs', 'aggregate_couplings'};
     here = fileparts(mfilename('fullpath'));
     lines = strsplit(fileread(fullfile(here, '..', '..', '..', 'ROUTINES')), "\n");
     listed = strtrim(lines(! cellfun(@isempty, regexp(lines, '^[A-Za-z]', 'once'))));

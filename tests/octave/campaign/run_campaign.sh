@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A campaign of random hostile calls to the four routines from Octave.
+# A campaign of random hostile calls to the routines from Octave.
 #
 #   run_campaign.sh BUILD_DIR CALLS [WORKERS] [SEED]
 #

@@ -1,0 +1,68 @@
+// aggregate_costs(U, V, W, aggregate, Nc): the unary costs of the coarse problem of hard
+// aggregation.
+//
+//   U          real full double unary costs: N-by-L (one row per node) when V is [],
+//              L-by-N (one column per node) otherwise, as the sweep for that pair cost
+//              takes them.
+//   V          [] for the Potts pair cost, or L-by-L real full double pair costs.
+//   W          N-by-N real sparse double couplings; read only under a matrix pair cost,
+//              for the pairs i < j inside one aggregate (the entries above the diagonal).
+//   aggregate  N whole numbers from 1 to Nc (a real full double array of any shape).
+//   Nc         the number of aggregates, a whole number from 0 to N.
+//
+// Returns Uc in U's layout (Nc-by-L, or L-by-Nc): Uc(c, a) is the sum of U(i, a) over the
+// nodes i of aggregate c, plus, under V, V(a, a) times the sum of the couplings inside c.
+#include "aggregate_arguments.h"
+#include "kernels/aggregate.h"
+#include "mslabel_host.h"
+
+namespace {
+
+using mslabel::Size;
+
+enum Input { IN_U, IN_V, IN_W, IN_AGGREGATE, IN_NC, IN_COUNT };
+
+constexpr mslabel::Protocol kProtocol{IN_COUNT, "aggregate_costs:nargin",
+                                      "aggregate_costs:nargout"};
+constexpr mslabel::AggregateErrors kAggregateErrors{
+    "aggregate_costs:aggregate", "aggregate_costs:coarseCount", "aggregate_costs:aggregateRange"};
+
+}  // namespace
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (!mslabel::begin_call(kProtocol, nlhs, nrhs)) return;
+
+    const mxArray* U = prhs[IN_U];
+    const mxArray* V = prhs[IN_V];
+    const mxArray* W = prhs[IN_W];
+    if (!mslabel::is_real_full_double_matrix(U)) {
+        mslabel::raise_error("aggregate_costs:U", "U must be a real full double matrix");
+    }
+    if (!mslabel::is_real_full_double_matrix(V)) {
+        mslabel::raise_error("aggregate_costs:V", "V must be [] or a real full double matrix");
+    }
+    if (!mslabel::is_real_sparse_double(W) || mxGetNumberOfDimensions(W) != 2 ||
+        mxGetM(W) != mxGetN(W)) {
+        mslabel::raise_error("aggregate_costs:W", "W must be a real sparse double square matrix");
+    }
+    const Size nodeCount = mxGetN(W);
+    const bool potts = mxGetNumberOfElements(V) == 0;
+    const Size labelCount = potts ? mxGetN(U) : mxGetM(U);
+    if ((potts ? mxGetM(U) : mxGetN(U)) != nodeCount ||
+        (!potts && (mxGetM(V) != labelCount || mxGetN(V) != labelCount))) {
+        mslabel::raise_error("aggregate_costs:size",
+                             "U must be N-by-L when V is [], else L-by-N with V L-by-L");
+    }
+    const Size coarseCount =
+        mslabel::read_aggregates(kAggregateErrors, prhs[IN_AGGREGATE], prhs[IN_NC], nodeCount);
+
+    const mslabel::CscView w = mslabel::csc_view(W);
+    auto inside = mslabel::scratch_buffer<double>(potts ? 0 : coarseCount);
+    double* const coarseCosts =
+        potts ? mslabel::create_double_matrix(plhs[0], coarseCount, labelCount)
+              : mslabel::create_double_matrix(plhs[0], labelCount, coarseCount);
+    mslabel::kernels::aggregate_costs(nodeCount, labelCount, coarseCount, mslabel::doubles(U),
+                                      potts ? nullptr : mslabel::doubles(V), w.colStarts,
+                                      w.rowIndices, w.values, mslabel::doubles(prhs[IN_AGGREGATE]),
+                                      inside.data(), coarseCosts);
+}

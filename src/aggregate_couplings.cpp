@@ -1,0 +1,49 @@
+// aggregate_couplings(W, aggregate, Nc): the couplings of the coarse problem of hard
+// aggregation.
+//
+//   W          N-by-N real sparse double couplings (symmetric in the method).
+//   aggregate  N whole numbers from 1 to Nc (a real full double array of any shape).
+//   Nc         the number of aggregates, a whole number from 0 to N.
+//
+// Returns the Nc-by-Nc sparse symmetric Wc: for r < c, Wc(r, c) = Wc(c, r) is the sum of
+// W(i, j) over the nodes i of aggregate r and j of aggregate c (for a symmetric W, the
+// couplings between the two aggregates); the diagonal is empty, rows ascend, and no zero is
+// stored (the room asked for is exact unless some sum is 0).
+#include "aggregate_arguments.h"
+#include "kernels/aggregate.h"
+#include "mslabel_host.h"
+
+namespace {
+
+using mslabel::Size;
+
+enum Input { IN_W, IN_AGGREGATE, IN_NC, IN_COUNT };
+
+constexpr mslabel::Protocol kProtocol{IN_COUNT, "aggregate_couplings:nargin",
+                                      "aggregate_couplings:nargout"};
+constexpr mslabel::AggregateErrors kAggregateErrors{
+    "aggregate_couplings:aggregate", "aggregate_couplings:coarseCount", "aggregate_couplings:aggregateRange"};
+
+}  // namespace
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (!mslabel::begin_call(kProtocol, nlhs, nrhs)) return;
+
+    const mxArray* W = prhs[IN_W];
+    if (!mslabel::is_real_sparse_double(W) || mxGetNumberOfDimensions(W) != 2 ||
+        mxGetM(W) != mxGetN(W)) {
+        mslabel::raise_error("aggregate_couplings:W", "W must be a real sparse double square matrix");
+    }
+    const Size nodeCount = mxGetN(W);
+    const Size coarseCount = mslabel::read_aggregates(kAggregateErrors, prhs[IN_AGGREGATE],
+                                                      prhs[IN_NC], nodeCount);
+
+    const mslabel::CscView w = mslabel::csc_view(W);
+    const double* aggregate = mslabel::doubles(prhs[IN_AGGREGATE]);
+    mslabel::kernels::CoarseCouplings coarse(nodeCount, coarseCount, w.colStarts, w.rowIndices,
+                                             aggregate);
+    const mslabel::CscResult out =
+        mslabel::create_sparse(plhs[0], coarseCount, coarseCount, coarse.room());
+    coarse.write(w.colStarts, w.rowIndices, w.values, aggregate, out.colStarts, out.rowIndices,
+                 out.values);
+}

@@ -1,0 +1,204 @@
+// The coarse problem of hard aggregation, as plain functions over flat arrays (no host
+// types). Every one of N fine nodes belongs to one of Nc aggregates (the coarse nodes):
+// aggregate[i] is a whole number from 1 to Nc, as a double. Each labelling of the coarse
+// nodes stands for the fine labelling that gives every node its aggregate's label, and the
+// coarse problem is built so that both have the same energy:
+//   coarse costs       Uc(c, a) = sum over the members i of c of U(i, a)
+//                      (+ inside(c) * V(a, a) under a matrix pair cost)
+//   inside couplings   inside(c) = sum of W(i, j), i < j, both in c: the pairs that c's
+//                      label pays for at once
+//   coarse couplings   Wc(r, c) = Wc(c, r) = sum of W(i, j) over i in r, j in c, r < c
+#ifndef MSLABEL_KERNELS_AGGREGATE_H
+#define MSLABEL_KERNELS_AGGREGATE_H
+
+#include <algorithm>
+#include <cstdint>
+
+#include "views.h"
+
+namespace mslabel {
+namespace kernels {
+
+inline std::uint64_t aggregate_slot(double aggregate) {
+    return static_cast<std::uint64_t>(aggregate) - 1;
+}
+
+// Coarse costs. `costs` is N-by-L (one row per node) when `pairCosts` is null, L-by-N (one
+// column per node) otherwise, and `coarseCosts` (Nc-by-L, or L-by-Nc; all zero on entry)
+// takes the same layout. Each sum adds the members in node order, starting from 0. Under a
+// matrix pair cost, inside(c) * V(a, a) is added to each sum last; inside(c) adds the
+// pairs in column order, each column's entries in stored order, into `inside` (scratch of
+// Nc zeros).
+template <typename Index>
+void aggregate_costs(std::uint64_t nodeCount, std::uint64_t labelCount,
+                     std::uint64_t coarseCount, const double* costs, const double* pairCosts,
+                     const Index* colStarts, const Index* rowIndices, const double* weights,
+                     const double* aggregate, double* inside, double* coarseCosts) {
+    const std::uint64_t L = labelCount;
+    if (!pairCosts) {
+        for (std::uint64_t a = 0; a < L; ++a) {
+            const double* u = costs + a * nodeCount;
+            double* uc = coarseCosts + a * coarseCount;
+            for (std::uint64_t i = 0; i < nodeCount; ++i) {
+                const std::uint64_t c = aggregate_slot(aggregate[i]);
+                uc[c] = uc[c] + u[i];
+            }
+        }
+        return;
+    }
+    for (std::uint64_t i = 0; i < nodeCount; ++i) {
+        const double* u = costs + i * L;
+        double* uc = coarseCosts + aggregate_slot(aggregate[i]) * L;
+        for (std::uint64_t a = 0; a < L; ++a) uc[a] = uc[a] + u[a];
+    }
+    for (std::uint64_t j = 0; j < nodeCount; ++j) {
+        const std::uint64_t c = aggregate_slot(aggregate[j]);
+        for (Index k = colStarts[j]; k < colStarts[j + 1]; ++k) {
+            const std::uint64_t i = rowIndices[k];
+            if (i < j && aggregate_slot(aggregate[i]) == c) inside[c] = inside[c] + weights[k];
+        }
+    }
+    for (std::uint64_t c = 0; c < coarseCount; ++c) {
+        double* uc = coarseCosts + c * L;
+        for (std::uint64_t a = 0; a < L; ++a) {
+            const double product = inside[c] * pairCosts[a + a * L];
+            uc[a] = uc[a] + product;
+        }
+    }
+}
+
+// The coarse couplings, written straight into the result in two passes over the members
+// of each aggregate and their columns, so that no intermediate matrix is made.
+//
+// The first pass counts, for every aggregate c, the aggregates r < c that its members'
+// columns touch (the upper entries of column c, and one lower entry of column r each). The
+// second sums, for each such r, W(i, j) over the members j of c in node order and the
+// entries (i, j) of their columns in stored order with aggregate(i) = r; it writes the
+// sum, rows ascending, into column c above the diagonal and into column r below it (the
+// columns c come in order, so the rows below the diagonal ascend too). A sum of 0 is not
+// stored: the columns are then closed up, and the result keeps some unused room.
+class CoarseCouplings {
+public:
+    template <typename Index>
+    CoarseCouplings(std::uint64_t nodeCount, std::uint64_t coarseCount, const Index* colStarts,
+                    const Index* rowIndices, const double* aggregate)
+        : coarseCount_(coarseCount), firstMember_(coarseCount + 1), members_(nodeCount),
+          upper_(coarseCount), lower_(coarseCount), touchedBy_(coarseCount) {
+        std::fill(touchedBy_.begin(), touchedBy_.end(), kUntouched);
+        for (std::uint64_t i = 0; i < nodeCount; ++i) ++firstMember_[aggregate_slot(aggregate[i]) + 1];
+        for (std::uint64_t c = 0; c < coarseCount; ++c) firstMember_[c + 1] += firstMember_[c];
+        ScratchBuffer<std::uint64_t> fill(coarseCount);
+        std::copy(firstMember_.begin(), firstMember_.end() - 1, fill.begin());
+        for (std::uint64_t i = 0; i < nodeCount; ++i) members_[fill[aggregate_slot(aggregate[i])]++] = i;
+        for (std::uint64_t c = 0; c < coarseCount; ++c) {
+            for_each_entry(c, colStarts, rowIndices, aggregate, [&](std::uint64_t r, std::uint64_t) {
+                if (touchedBy_[r] == c) return;
+                touchedBy_[r] = c;
+                ++upper_[c];
+                ++lower_[r];
+            });
+        }
+    }
+
+    // The room the result needs when no sum is 0: twice the upper entries.
+    std::uint64_t room() const {
+        std::uint64_t total = 0;
+        for (const std::uint64_t n : upper_) total += n;
+        return 2 * total;
+    }
+
+    template <typename Index, typename OutIndex>
+    void write(const Index* colStarts, const Index* rowIndices, const double* weights,
+               const double* aggregate, OutIndex* outColStarts, OutIndex* outRowIndices,
+               double* outValues) {
+        const std::uint64_t n = coarseCount_;
+        ScratchBuffer<std::uint64_t> nextLower(n);
+        std::uint64_t start = 0;
+        for (std::uint64_t c = 0; c < n; ++c) {
+            outColStarts[c] = start;
+            nextLower[c] = start + upper_[c];
+            start += upper_[c] + lower_[c];
+        }
+        outColStarts[n] = start;
+        ScratchBuffer<std::uint64_t> upperEnd(n);
+        ScratchBuffer<double> sum(n);
+        // The aggregates r < c that column c touches, at most n of them.
+        ScratchBuffer<std::uint64_t> touched(n);
+        std::fill(touchedBy_.begin(), touchedBy_.end(), kUntouched);
+        bool gaps = false;
+        for (std::uint64_t c = 0; c < n; ++c) {
+            std::uint64_t touchedCount = 0;
+            for_each_entry(c, colStarts, rowIndices, aggregate, [&](std::uint64_t r, std::uint64_t k) {
+                if (touchedBy_[r] != c) {
+                    touchedBy_[r] = c;
+                    sum[r] = 0.0;
+                    touched[touchedCount++] = r;
+                }
+                sum[r] = sum[r] + weights[k];
+            });
+            std::sort(touched.begin(), touched.begin() + touchedCount);
+            std::uint64_t s = outColStarts[c];
+            for (std::uint64_t t = 0; t < touchedCount; ++t) {
+                const std::uint64_t r = touched[t];
+                if (sum[r] == 0.0) {
+                    gaps = true;
+                    continue;
+                }
+                outRowIndices[s] = r;
+                outValues[s] = sum[r];
+                ++s;
+                outRowIndices[nextLower[r]] = c;
+                outValues[nextLower[r]] = sum[r];
+                ++nextLower[r];
+            }
+            upperEnd[c] = s;
+        }
+        if (!gaps) return;
+        // Close up the columns: each column's kept entries are its upper ones, then its
+        // lower ones, moved left (never onto entries not yet moved).
+        std::uint64_t to = 0;
+        for (std::uint64_t c = 0; c < n; ++c) {
+            const std::uint64_t from = outColStarts[c];
+            const std::uint64_t lowerStart = from + upper_[c];
+            outColStarts[c] = to;
+            for (std::uint64_t k = from; k < upperEnd[c]; ++k, ++to) {
+                outRowIndices[to] = outRowIndices[k];
+                outValues[to] = outValues[k];
+            }
+            for (std::uint64_t k = lowerStart; k < nextLower[c]; ++k, ++to) {
+                outRowIndices[to] = outRowIndices[k];
+                outValues[to] = outValues[k];
+            }
+        }
+        outColStarts[n] = to;
+    }
+
+private:
+    static constexpr std::uint64_t kUntouched = ~std::uint64_t{0};
+
+    // Calls visit(r, k) for every entry k of the columns of c's members, in member order and
+    // stored order, whose row lies in an aggregate r < c.
+    template <typename Index, typename Visit>
+    void for_each_entry(std::uint64_t c, const Index* colStarts, const Index* rowIndices,
+                        const double* aggregate, Visit visit) const {
+        for (std::uint64_t m = firstMember_[c]; m < firstMember_[c + 1]; ++m) {
+            const std::uint64_t j = members_[m];
+            for (Index k = colStarts[j]; k < colStarts[j + 1]; ++k) {
+                const std::uint64_t r = aggregate_slot(aggregate[rowIndices[k]]);
+                if (r < c) visit(r, static_cast<std::uint64_t>(k));
+            }
+        }
+    }
+
+    std::uint64_t coarseCount_;
+    ScratchBuffer<std::uint64_t> firstMember_;
+    ScratchBuffer<std::uint64_t> members_;
+    ScratchBuffer<std::uint64_t> upper_;      // entries above the diagonal of each column
+    ScratchBuffer<std::uint64_t> lower_;      // entries below the diagonal of each column
+    ScratchBuffer<std::uint64_t> touchedBy_;  // the last column that touched each row
+};
+
+}  // namespace kernels
+}  // namespace mslabel
+
+#endif
