@@ -11,7 +11,7 @@
 #                    MATLAB archive and the Octave package (build/dist)
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
 #   ./run.sh fuzz [SECONDS]   fuzz every routine for SECONDS each (default 600), all at once
-#   ./run.sh memcheck         the stand-in suites under valgrind memcheck
+#   ./run.sh memcheck         the stand-in suites and the kernels' tests under valgrind memcheck
 #   ./run.sh campaign [CALLS [WORKERS]]
 #                    CALLS random hostile calls from Octave (default 20000), in WORKERS
 #                    child Octave processes at a time (default 4)
@@ -19,17 +19,30 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Debian packages the build, the tests and the demo need.
-packages=(cmake make g++ binutils libgtest-dev octave liboctave-dev clang g++-mingw-w64-x86-64-posix
-    libclang-rt-14-dev valgrind)
-# Octave's plotting without a display, for the demo's pictures.
-packages+=(gnuplot-nox fonts-freefont-otf)
+# Debian packages, in groups by what needs them; each command installs the groups it uses.
+# cmake: every build.
+packages_cmake=(cmake make)
+# build: the build of build/ with g++ and the ELF tools; GoogleTest, for the build makes the
+# tests too; Octave with its development files, for the Octave modules, the demo and the
+# Octave tests.
+packages_build=(g++ binutils libgtest-dev octave liboctave-dev)
+# plot: Octave's plotting without a display, for the pictures of the demo and the examples.
+packages_plot=(gnuplot-nox fonts-freefont-otf)
+# clang: the clang sanitizer build and the fuzz targets. The sanitizers' and libFuzzer's
+# run-time comes in a package named after the installed clang's major version
+# (libclang-rt-N-dev), which install_missing adds once clang is there.
+packages_clang=(clang)
+# valgrind: the memory check.
+packages_valgrind=(valgrind)
+# checks: the rest of the tests' needs: MinGW-w64 for the Windows compile checks, and
 # Octave's unzip, with which the tests follow the MATLAB archive's install steps.
-packages+=(unzip)
+packages_checks=(g++-mingw-w64-x86-64-posix unzip)
+# bench: what the benchmark needs beyond the build.
+packages_bench=()
 
-install_missing() {
+apt_install() {  # apt_install PACKAGE...: installs those of the packages that are missing
     local missing=() p
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -38,6 +51,22 @@ install_missing() {
     echo "Installing ${missing[*]}"
     "${sudo[@]}" apt-get update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+install_missing() {  # install_missing GROUP...: the packages of those groups that are missing
+    local group wanted=()
+    for group in "$@"; do
+        local -n list="packages_$group"
+        wanted+=("${list[@]}")
+        unset -n list
+    done
+    apt_install "${wanted[@]}"
+    if [[ " $* " == *" clang "* ]]; then
+        local major
+        major=$(clang++ --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' | head -n 1) || true
+        [ -n "$major" ] || { echo "cannot tell the version of clang++ from 'clang++ --version'" >&2; return 1; }
+        apt_install "libclang-rt-$major-dev"
+    fi
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -123,21 +152,21 @@ memcheck() {
 
 case "${1:-}" in
     build)
-        install_missing
+        install_missing cmake build
         build build
         ;;
     demo)
-        install_missing
+        install_missing cmake build plot
         build build
         run_demo "${2:-}"
         ;;
     bench)
-        install_missing
+        install_missing cmake build bench
         build build
         bench
         ;;
     test)
-        install_missing
+        install_missing cmake build plot clang valgrind checks bench
         build build
         (cd build && ctest --output-on-failure -j "$jobs")
         # The binary archive for MATLAB and the Octave package, into build/dist.
@@ -151,16 +180,16 @@ case "${1:-}" in
         fuzz_all 30
         ;;
     fuzz)
-        install_missing
+        install_missing cmake clang
         fuzz_all "${2:-600}"
         ;;
     memcheck)
-        install_missing
+        install_missing cmake build valgrind
         build build
         memcheck
         ;;
     campaign)
-        install_missing
+        install_missing cmake build
         build build
         tests/octave/campaign/run_campaign.sh build "${2:-20000}" "${3:-4}"
         ;;

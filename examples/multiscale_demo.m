@@ -13,8 +13,8 @@ function results = multiscale_demo(out_dir, n)
   %   driver's finest level). For N > 512 it writes no pictures and prints where the
   %   driver's time went instead. RESULTS is a struct array of the table's rows.
   %
-  %   Needs the routines and the driver on the path: build/octave (or build/matlab)
-  %   holds both after the build.
+  %   Needs the routines and the driver on the path (the package, the archive's folder,
+  %   or build/octave or build/matlab after the build).
   if nargin < 1
     out_dir = '.';
   end

@@ -15,7 +15,7 @@
 %   with one coarse neighbour, one in [1/4, 1/2) a node with two; in a random order a
 %   BETA of 0.3 keeps about half of the nodes. The node sums are taken from the ROWS
 %   of NC, the additions made by COLUMNS: for a non-symmetric NC mind which is which.
-%   A call without an output does nothing: write a = SelectAnchors(nC, ord, beta).
+%   A call without an output computes nothing: write a = SelectAnchors(nC, ord, beta).
 %
 %   NC    N-by-N real sparse double matrix: NC(p,q) is the weight that taking node q adds
 %         to the sum of node p. Any sign; it need not be symmetric; the diagonal counts
@@ -37,7 +37,8 @@
 %     SelectAnchors:line_83  beta must be a scalar   (also for a cell, struct or function handle)
 %     SelectAnchors:line_87  beta must be in the range (0,1)
 %     SelectAnchors:ordRange ord must hold node numbers from 1 to N   (NaN, below 1, or N+1 and above)
-%   A call that requests no output returns at once without testing its arguments.
+%   A call that requests no output tests only the number of inputs (the first error
+%   above), then returns with nothing computed and no other argument tested.
 %
 %   Example: the coarse nodes of a grid's couplings W, in a random order.
 %     W = grid_couplings([256 256], 4, 1);

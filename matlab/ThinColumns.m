@@ -7,7 +7,7 @@
 %
 %   It thins COLUMNS. An interpolation P with one ROW per fine node (N-by-Nc) is
 %   thinned per fine node as its transpose: P = ThinColumns(P.', maxD).' (or build it
-%   transposed, Nc-by-N, in the first place). A call without an output does nothing:
+%   transposed, Nc-by-N, in the first place). A call without an output computes nothing:
 %   write Q = ThinColumns(P, maxD).
 %
 %   P     M-by-N real sparse double matrix. Any value is allowed, NaN and Inf included.
@@ -30,7 +30,8 @@
 %     ThinColumns:line_89  P must be real sparse double matrix
 %     ThinColumns:line_92  maxD must be a real scalar   (also a cell, struct or function handle)
 %     ThinColumns:maxDNaN  maxD must not be NaN
-%   A call that requests no output returns at once without testing its arguments.
+%   A call that requests no output tests only the number of inputs (the first error
+%   above), then returns with nothing computed and no other argument tested.
 %
 %   Example: keep each fine node's two strongest coarse nodes, then normalise.
 %     Pt = ThinColumns(Pt, 2);                       % Pt: Nc-by-N, one column per fine node

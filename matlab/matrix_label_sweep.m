@@ -10,8 +10,8 @@
 %   Mind the layout and the output:
 %   - U here is L-by-N, one COLUMN per node: the transpose of UNIFORM_LABEL_SWEEP's U
 %     (N-by-L). Transpose it once (Ut = U.') before the sweeps, not in every call.
-%   - A call without an output does nothing at all (not even the argument tests): write
-%     l = matrix_label_sweep(U, V, W, l).
+%   - A call without an output computes nothing and tests no argument but their number:
+%     write l = matrix_label_sweep(U, V, W, l).
 %   - For the energy sum_i U(l(i),i) + sum_{i<j} W(i,j)*V(l(i),l(j)) to fall with every
 %     sweep, W and V must be symmetric.
 %
@@ -37,7 +37,8 @@
 %     matrix_label_sweep:line_113  matrix - vector dimensions mismatch
 %                                  (W not N-by-N, L without N elements, U without N
 %                                  columns, or V not L-by-L)
-%   A call that requests no output returns at once without testing its arguments.
+%   A call that requests no output tests only the number of inputs (the first error
+%   above), then returns with nothing computed and no other argument tested.
 %
 %   Example: denoise a grey image IMG under a truncated linear pair cost.
 %     levels = [0 0.25 0.5 0.75 1];  sigma = 0.3;  L = numel(levels);

@@ -193,9 +193,16 @@ function copy_functions(from, to)
 end
 
 function path = canonical(folder)
-  % FOLDER as an absolute path without a trailing separator, for comparing two folders.
-  here = pwd();
-  cd(folder);
-  path = pwd();
-  cd(here);
+  % FOLDER (which exists) as an absolute path without a trailing separator, for comparing
+  % two folders. Octave's name is taken without a change of the current folder: Octave
+  % keeps a relative entry of its load path (addpath('matlab')) relative, and a cd would
+  % drop it from the path with a warning. MATLAB's path entries are absolute.
+  if exist('OCTAVE_VERSION', 'builtin') ~= 0
+    path = canonicalize_file_name(tilde_expand(folder));
+  else
+    here = pwd();
+    cd(folder);
+    path = pwd();
+    cd(here);
+  end
 end

@@ -9,10 +9,10 @@
 %   Mind the layout and the output:
 %   - U here is N-by-L, one ROW per node; MATRIX_LABEL_SWEEP takes its U transposed,
 %     L-by-N, one COLUMN per node.
-%   - A call without an output does nothing at all (not even the argument tests): write
-%     l = uniform_label_sweep(U, W, l), never uniform_label_sweep(U, W, l) alone.
+%   - A call without an output computes nothing and tests no argument but their number:
+%     write l = uniform_label_sweep(U, W, l), never uniform_label_sweep(U, W, l) alone.
 %   - One call is one sweep; ICM_SWEEPS repeats it until no label changes, and
-%     MULTISCALE_LABELING (in driver/) runs the whole multiscale method.
+%     MULTISCALE_LABELING runs the whole multiscale method.
 %
 %   U     N-by-L real full double matrix: U(i,a) is the cost of label a at node i.
 %   W     N-by-N real sparse double matrix: W(k,i) couples neighbour k to node i. Only
@@ -30,7 +30,8 @@
 %     uniform_label_sweep:line_86  W must be real sparse matrix   (sparse double only)
 %     uniform_label_sweep:line_89  l must be real full double vector
 %     uniform_label_sweep:line_99  matrix - vector dimensions mismatch
-%   A call that requests no output returns at once without testing its arguments.
+%   A call that requests no output tests only the number of inputs (the first error
+%   above), then returns with nothing computed and no other argument tested.
 %
 %   Example: denoise a grey image IMG whose labels have the grey levels LEVELS.
 %     levels = [0 0.5 1];  sigma = 0.3;

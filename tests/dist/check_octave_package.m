@@ -1,11 +1,11 @@
 function check_octave_package(tarball, elf_check, source_dir)
   % CHECK_OCTAVE_PACKAGE(TARBALL, ELF_CHECK, SOURCE_DIR) installs the Octave package TARBALL
   % into a new temporary prefix, with package lists of its own (the user's are never read or
-  % written), loads it, checks that it holds every function of SOURCE_DIR's matlab/ (but the
-  % build script) and driver/ folders, that "help mslabel" prints the overview and "pkg
-  % describe" the function index, that each routine is callable and shows its help,
-  % that its modules pass ELF_CHECK --octave, and runs the package's own tests with pkg
-  % test. Ends Octave with status 0 when all of that passed, 1 otherwise.
+  % written) and checks that no warning came, loads it, checks that it holds every function
+  % of SOURCE_DIR's matlab/ (but the build script) and driver/ folders, that "help mslabel"
+  % prints the overview and "pkg describe" the function index, that each routine is
+  % callable and shows its help, that its modules pass ELF_CHECK --octave, and runs the
+  % package's own tests with pkg test. Ends Octave with status 0 when all of that passed, 1 otherwise.
   crash_dumps_octave_core(false);
   work = tempname();
   mkdir(work);
@@ -16,7 +16,13 @@ function check_octave_package(tarball, elf_check, source_dir)
     pkg('prefix', fullfile(work, 'packages'), fullfile(work, 'packages'));
     pkg('local_list', fullfile(work, 'local_packages'));
     pkg('global_list', fullfile(work, 'global_packages'));
-    pkg('install', '-local', tarball);
+    % The install gives no warning (it makes a lookfor cache of every folder of the
+    % package, the tests folder with its helper module too).
+    lastwarn('');
+    installing = evalc("pkg('install', '-local', tarball)");
+    printf('%s', installing);
+    assert(isempty(regexp(installing, '(^|\n)warning:', 'once')) && isempty(lastwarn()), ...
+           'pkg install warned:\n%s', installing);
     pkg('load', 'mslabel');
     installed = pkg('list', 'mslabel');
     folder = installed{1}.dir;

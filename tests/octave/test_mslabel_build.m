@@ -36,6 +36,28 @@
 %!   if exist(outdir, 'dir'), rmdir(outdir, 's'); end
 %! end_unwind_protect
 
+%!test  # with its folder on the path by a relative name: no warning, and the path keeps it
+%! root = source_root();
+%! outdir = tempname();
+%! saved = path();
+%! start = pwd();
+%! unwind_protect
+%!   cd(root);
+%!   addpath('matlab');
+%!   lastwarn('');
+%!   output = evalc('mslabel_build(outdir)');
+%!   assert(isempty(regexp(output, '(^|\n)warning:', 'once')) && isempty(lastwarn()), output);
+%!   assert(any(strcmp(strsplit(path(), pathsep()), 'matlab')), 'the relative path entry is gone');
+%!   assert(pwd(), root);
+%!   % OUTDIR is told from the script's folder: the functions are copied there.
+%!   assert(exist(fullfile(outdir, 'multiscale_labeling.m'), 'file'), 2);
+%! unwind_protect_cleanup
+%!   cd(start);
+%!   path(saved);
+%!   confirm_recursive_rmdir(false, 'local');
+%!   if exist(outdir, 'dir'), rmdir(outdir, 's'); end
+%! end_unwind_protect
+
 %!test  # no compiler: a clear error before anything is built
 %! root = source_root();
 %! outdir = tempname();
