@@ -16,12 +16,16 @@
 #                    CALLS random hostile calls from Octave (default 20000), in WORKERS
 #                    child Octave processes at a time (default 4)
 #   ./run.sh bench   install what is missing, build, run the benchmark (bench/README.md)
+#   ./run.sh bench method [quick]   the method benchmark: the driver, ICM and alpha-expansion
+#                    on generated problems (quick: 512x512 only, one repeat)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages the build, the tests and the demo need.
 packages=(cmake make g++ binutils libgtest-dev octave liboctave-dev clang g++-mingw-w64-x86-64-posix
     libclang-rt-14-dev valgrind)
+# Boost.Graph's max-flow, for the method benchmark's alpha-expansion comparator.
+packages+=(libboost-graph-dev)
 # Octave's plotting without a display, for the demo's pictures.
 packages+=(gnuplot-nox fonts-freefont-otf)
 
@@ -124,7 +128,13 @@ case "${1:-}" in
     bench)
         install_missing
         build build
-        bench
+        if [ "${2:-}" = method ]; then
+            mode=full
+            [ "${3:-}" = quick ] && mode=quick
+            bench/method/run_method_bench.sh build "$mode"
+        else
+            bench
+        fi
         ;;
     test)
         install_missing
@@ -155,7 +165,7 @@ case "${1:-}" in
         tests/octave/campaign/run_campaign.sh build "${2:-20000}" "${3:-4}"
         ;;
     *)
-        echo "usage: $0 demo [large] | test | build | bench | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
+        echo "usage: $0 demo [large] | test | build | bench [method [quick]] | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
         exit 2
         ;;
 esac
