@@ -206,8 +206,7 @@ int report(const std::string& path) {
             if (icm)
                 targets += " | " + fmt("%.1f", t / num(*icm, "time")) + " | " +
                            fmt("%.2f", num(*defaults, "hwm_kb") / num(*icm, "hwm_kb")) + " | " +
-                           fmt("%.2f", (num(*defaults, "hwm_kb") - num(*defaults, "base_kb")) /
-                                           std::max(1.0, num(*icm, "hwm_kb") - num(*icm, "base_kb")));
+                           fmt("%.0f", (num(*defaults, "hwm_kb") - num(*icm, "hwm_kb")) / 1024);
             else
                 targets += " | | | ";
             const double total = num(*defaults, "total"), native = num(*defaults, "native_total");
@@ -220,10 +219,10 @@ int report(const std::string& path) {
                 "|---|---|---|---|---|---|---|\n%s",
                 split.c_str());
     std::printf("\nThe driver at its defaults against the targets: gap; time and energy against "
-                "expansion's first cycle; time and peak memory against ICM alone (the peak, and "
-                "the peak over the base); its own code's share.\n\n"
+                "expansion's first cycle; time and peak memory against ICM alone; its own "
+                "code's share.\n\n"
                 "| problem | gap | time / expansion's first cycle | energy - first cycle's | "
-                "time / ICM | peak / ICM's | peak over base / ICM's | own share |\n"
+                "time / ICM | peak / ICM's | peak - ICM's (MB) | own share |\n"
                 "|---|---|---|---|---|---|---|---|\n%s",
                 targets.c_str());
     return failures ? 1 : 0;
