@@ -30,9 +30,9 @@ namespace {
 // The problems: every label count, pair cost and coupling at 512 by 512, two at 2000 by
 // 2000. Names: size, labels, pair cost (potts, tlin: truncated linear, tquad: truncated
 // quadratic, not a metric), couplings (4: 4-connected uniform, 8c: 8-connected
-// contrast-sensitive); "strong": a coupling of 16 in place of 6. The unary costs run from 0
-// to 72 (8 per squared label unit), so a weight of 6 lets a pixel three labels from its
-// neighbours keep its own label only when its data say so clearly.
+// contrast-sensitive); "strong": a weight of 16 in place of 6. The unary costs run from 0
+// to 72 (8 per squared label unit): a weight of 6 per neighbour smooths moderately, 16
+// strongly.
 std::vector<Spec> problem_specs() {
     using P = PairCost;
     return {
@@ -179,7 +179,8 @@ int report(const std::string& path) {
                 continue;
             }
             const double e = num(r, "energy");
-            const double gap = least > best ? 100 * (e - best) / (least - best) : 0;
+            std::string gap;  // none without the least cost's run
+            if (have_least) gap = fmt("%.3f%%", least > best ? 100 * (e - best) / (least - best) : 0);
             std::string own;
             if (m == "driver") {
                 const double total = num(r, "total"), native = num(r, "native_total");
@@ -188,14 +189,14 @@ int report(const std::string& path) {
                          fmt("%.2f", native) + " | " + fmt("%.2f", total - native) + " | " + own +
                          " | " + str(r, "native") + " |\n";
             }
-            std::printf("| %s | %s | %.0f | %.3f%% | %.3f | %.0f | %.0f | %s |\n", p.c_str(),
-                        label(r).c_str(), e, gap, num(r, "time"), num(r, "hwm_kb") / 1024,
+            std::printf("| %s | %s | %.0f | %s | %.3f | %.0f | %.0f | %s |\n", p.c_str(),
+                        label(r).c_str(), e, gap.c_str(), num(r, "time"), num(r, "hwm_kb") / 1024,
                         (num(r, "hwm_kb") - num(r, "base_kb")) / 1024, own.c_str());
         }
         if (defaults) {
             const double e = num(*defaults, "energy"), t = num(*defaults, "time");
             const double gap = least > best ? 100 * (e - best) / (least - best) : 0;
-            targets += "| " + p + " | " + fmt("%.3f%%", gap);
+            targets += "| " + p + " | " + (have_least ? fmt("%.3f%%", gap) : std::string());
             if (first) {
                 const double ef = num(*first, "energy");
                 targets += " | " + fmt("%.2f", t / num(*first, "time")) + " | " +
