@@ -47,8 +47,9 @@ public:
                                                      uint32_t, uint32_t>;
     using Edge = boost::graph_traits<Graph>::edge_descriptor;
 
-    // Builds the graph of the problem's pairs; refuses a V whose moves are not all
-    // submodular, negative weights and costs that are not whole numbers.
+    // Builds the graph of the problem's pairs (and keeps a reference to the problem, which
+    // must outlive it); refuses a V whose moves are not all submodular, negative weights
+    // and costs that are not whole numbers.
     explicit Expansion(const Problem& p) : p_(p), N_(static_cast<uint32_t>(p.N)), L_(p.L) {
         if (!expansion_applies(p.V, p.L))
             throw std::invalid_argument("expansion does not apply: a move is not submodular");
