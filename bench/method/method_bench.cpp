@@ -173,7 +173,7 @@ int report(const std::string& path) {
             if (m == "least-check") continue;
             if (m == "expansion-first") first = &r;
             if (m == "icm") icm = &r;
-            if (m == "driver" && str(r, "variant") == "defaults") defaults = &r;
+            if (m == "driver" && !defaults) defaults = &r;  // the first variant
             if (!r.count("energy")) {
                 std::printf("| %s | %s | | | | | | |\n", p.c_str(), label(r).c_str());
                 continue;
@@ -219,7 +219,8 @@ int report(const std::string& path) {
                 "| problem | variant | total | native | own | own share | native routines |\n"
                 "|---|---|---|---|---|---|---|\n%s",
                 split.c_str());
-    std::printf("\nThe driver at its defaults against the targets: gap; time and energy against "
+    std::printf("\nThe driver's first variant (its defaults, unless the variants were set) against "
+                "the targets: gap; time and energy against "
                 "expansion's first cycle; time and peak memory against ICM alone; its own "
                 "code's share.\n\n"
                 "| problem | gap | time / expansion's first cycle | energy - first cycle's | "
