@@ -96,15 +96,15 @@ function [U, W, V, potts] = read_problem(file)
   N = head(3); L = head(4); np = head(5); potts = head(6) ~= 0;
   U = fread(fid, [N L], 'double');
   V = fread(fid, [L L], 'double');
-  pi = fread(fid, np, 'int32=>double') + 1;
-  pj = fread(fid, np, 'int32=>double') + 1;
-  pw = fread(fid, np, 'double');
-  W = sparse([pi; pj], [pj; pi], [pw; pw], N, N);
+  first = fread(fid, np, 'int32=>double') + 1;   % 0-based in the file
+  second = fread(fid, np, 'int32=>double') + 1;
+  w = fread(fid, np, 'double');
+  W = sparse([first; second], [second; first], [w; w], N, N);
 end
 
 function kb = status_kb(field)
-  text = fileread('/proc/self/status');
-  kb = str2double(regexp(text, [field ':\s*(\d+)'], 'tokens', 'once'){1});
+  token = regexp(fileread('/proc/self/status'), [field ':\s*(\d+)'], 'tokens', 'once');
+  kb = str2double(token{1});
 end
 
 % Resets the peak resident memory (VmHWM) to the current size.
