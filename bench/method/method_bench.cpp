@@ -187,7 +187,7 @@ int report(const std::string& path) {
                 own = fmt("%.1f%%", 100 * (total - native) / total);
                 split += "| " + p + " | " + str(r, "variant") + " | " + fmt("%.2f", total) + " | " +
                          fmt("%.2f", native) + " | " + fmt("%.2f", total - native) + " | " + own +
-                         " | " + str(r, "native") + " |\n";
+                         " | " + str(r, "native") + " | " + str(r, "own") + " |\n";
             }
             std::printf("| %s | %s | %.0f | %s | %.3f | %.0f | %.0f | %s |\n", p.c_str(),
                         label(r).c_str(), e, gap.c_str(), num(r, "time"), num(r, "hwm_kb") / 1024,
@@ -215,9 +215,11 @@ int report(const std::string& path) {
         }
     }
     std::printf("\nThe driver's time (s): total, in the native routines (the fields of info.time "
-                "named after a MEX file), and in its own code.\n\n"
-                "| problem | variant | total | native | own | own share | native routines |\n"
-                "|---|---|---|---|---|---|---|\n%s",
+                "named after a MEX file), and in its own code (total less native; its parts: "
+                "info.time's other fields).\n\n"
+                "| problem | variant | total | native | own | own share | native routines | "
+                "own code's parts |\n"
+                "|---|---|---|---|---|---|---|---|\n%s",
                 split.c_str());
     std::printf("\nThe driver's first variant (its defaults, unless the variants were set) against "
                 "the targets: gap; time and energy against "

@@ -9,8 +9,9 @@ function method_bench_run(file, problem, method, variant, repeats)
   %   struct the expression in the environment variable METHOD_BENCH_OPTIONS evaluates to,
   %   with the fields of the struct in METHOD_BENCH_EXTRA (when set) added or replaced, and
   %   V added for a pair cost other than Potts. The line also holds the driver's time
-  %   split of the median repeat: info.time.total and every field of info.time named after
-  %   a MEX file (exist(name) == 3), the native routines.
+  %   split of the median repeat: info.time.total, every field of info.time named after a
+  %   MEX file (exist(name) == 3: the native routines), and its other fields (the driver's
+  %   own code as it times it).
   [U, W, V, potts] = read_problem(file);
   if potts
     V = [];
@@ -69,14 +70,19 @@ function method_bench_run(file, problem, method, variant, repeats)
     names = fieldnames(info.time);
     native = 0;
     parts = {};
+    own_parts = {};
     for k = 1:numel(names)
+      part = sprintf('%s %.3f', names{k}, info.time.(names{k}));
       if exist(names{k}) == 3                      % a MEX file: a native routine
         native = native + info.time.(names{k});
-        parts{end + 1} = sprintf('%s %.3f', names{k}, info.time.(names{k})); %#ok<AGROW>
+        parts{end + 1} = part; %#ok<AGROW>
+      elseif ~strcmp(names{k}, 'total')
+        own_parts{end + 1} = part; %#ok<AGROW>
       end
     end
-    extra = sprintf('\tcycles=%d\ttotal=%.6f\tnative_total=%.6f\tnative=%s', info.cycles, ...
-                    info.time.total, native, strjoin(parts, ', '));
+    extra = sprintf('\tcycles=%d\ttotal=%.6f\tnative_total=%.6f\tnative=%s\town=%s', ...
+                    info.cycles, info.time.total, native, strjoin(parts, ', '), ...
+                    strjoin(own_parts, ', '));
   end
   printf('RESULT\tproblem=%s\tmethod=%s\tvariant=%s\tenergy=%.17g\ttime=%.6f\trepeats=%d\thwm_kb=%d\tbase_kb=%d%s\n', ...
          problem, method, variant, e, median(times), repeats, hwm, base, extra);
