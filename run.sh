@@ -16,6 +16,8 @@
 #                    CALLS random hostile calls from Octave (default 20000), in WORKERS
 #                    child Octave processes at a time (default 4)
 #   ./run.sh bench   install what is missing, build, run the benchmark (bench/README.md)
+#   ./run.sh bench method [quick]   the method benchmark: the driver, ICM and alpha-expansion
+#                    on generated problems (quick: 512x512 only, one repeat)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -37,8 +39,9 @@ packages_valgrind=(valgrind)
 # checks: the rest of the tests' needs: MinGW-w64 for the Windows compile checks, and
 # Octave's unzip, with which the tests follow the MATLAB archive's install steps.
 packages_checks=(g++-mingw-w64-x86-64-posix unzip)
-# bench: what the benchmark needs beyond the build.
-packages_bench=()
+# bench: what the benchmarks need beyond the build: Boost.Graph's max-flow, for the method
+# benchmark's alpha-expansion comparator (a benchmark tool only; the tests test it too).
+packages_bench=(libboost-graph-dev)
 
 apt_install() {  # apt_install PACKAGE...: installs those of the packages that are missing
     local missing=() p
@@ -163,7 +166,13 @@ case "${1:-}" in
     bench)
         install_missing cmake build bench
         build build
-        bench
+        if [ "${2:-}" = method ]; then
+            mode=full
+            [ "${3:-}" = quick ] && mode=quick
+            bench/method/run_method_bench.sh build "$mode"
+        else
+            bench
+        fi
         ;;
     test)
         install_missing cmake build plot clang valgrind checks bench
@@ -194,7 +203,7 @@ case "${1:-}" in
         tests/octave/campaign/run_campaign.sh build "${2:-20000}" "${3:-4}"
         ;;
     *)
-        echo "usage: $0 demo [large] | test | build | bench | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
+        echo "usage: $0 demo [large] | test | build | bench [method [quick]] | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
         exit 2
         ;;
 esac

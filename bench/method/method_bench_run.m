@@ -1,0 +1,123 @@
+function method_bench_run(file, problem, method, variant, repeats)
+  % METHOD_BENCH_RUN One method of the method benchmark on one problem, in this process.
+  %   METHOD_BENCH_RUN(FILE, PROBLEM, METHOD, VARIANT, REPEATS) reads the problem file FILE
+  %   (written by mslabel_method_bench generate), runs METHOD ('least': the per-node least
+  %   cost; 'icm': ICM_SWEEPS from it until no label changes; 'driver': MULTISCALE_LABELING)
+  %   REPEATS times, and prints one result line: the energy, the median time, and the peak
+  %   resident memory (VmHWM, reset after the problem is read) and the resident memory
+  %   before the method ran. For the driver, VARIANT names the options, which are the
+  %   struct the expression in the environment variable METHOD_BENCH_OPTIONS evaluates to,
+  %   with the fields of the struct in METHOD_BENCH_EXTRA (when set) added or replaced, and
+  %   V added for a pair cost other than Potts. The line also holds the driver's time
+  %   split of the median repeat: info.time.total, every field of info.time named after a
+  %   MEX file (exist(name) == 3: the native routines), and its other fields (the driver's
+  %   own code as it times it).
+  [U, W, V, potts] = read_problem(file);
+  if potts
+    V = [];
+  end
+  options = struct();
+  if strcmp(method, 'driver')
+    options = eval(getenv('METHOD_BENCH_OPTIONS'));
+    if ~isempty(getenv('METHOD_BENCH_EXTRA'))
+      extra_options = eval(getenv('METHOD_BENCH_EXTRA'));
+      names = fieldnames(extra_options);
+      for k = 1:numel(names)
+        options.(names{k}) = extra_options.(names{k});
+      end
+    end
+    if ~potts
+      options.V = V;
+    end
+  end
+
+  reset_peak();
+  base = status_kb('VmRSS');
+  times = zeros(repeats, 1);
+  infos = cell(repeats, 1);
+  extra = '';
+  for r = 1:repeats
+    t = tic;
+    switch method
+      case 'least'
+        [~, l] = min(U, [], 2);
+      case 'icm'
+        [~, l0] = min(U, [], 2);
+        [l, sweeps] = icm_sweeps(U, W, double(l0), Inf, V);
+        extra = sprintf('\tsweeps=%d', sweeps);
+      case 'driver'
+        [l, infos{r}] = multiscale_labeling(U, W, options);
+      otherwise
+        error('method_bench_run:method', 'unknown method %s', method);
+    end
+    times(r) = toc(t);
+  end
+  hwm = status_kb('VmHWM');
+  if potts
+    e = labeling_energy(U, W, l);
+  else
+    e = labeling_energy(U, W, l, V);
+  end
+
+  [~, order] = sort(times);
+  middle = order(ceil(repeats / 2));
+  if strcmp(method, 'driver')
+    info = infos{middle};
+    if info.energy ~= e
+      error('method_bench_run:energy', 'the driver reports %.17g, the labelling has %.17g', ...
+            info.energy, e);
+    end
+    names = fieldnames(info.time);
+    native = 0;
+    parts = {};
+    own_parts = {};
+    for k = 1:numel(names)
+      part = sprintf('%s %.3f', names{k}, info.time.(names{k}));
+      if exist(names{k}) == 3                      % a MEX file: a native routine
+        native = native + info.time.(names{k});
+        parts{end + 1} = part; %#ok<AGROW>
+      elseif ~strcmp(names{k}, 'total')
+        own_parts{end + 1} = part; %#ok<AGROW>
+      end
+    end
+    extra = sprintf('\tcycles=%d\ttotal=%.6f\tnative_total=%.6f\tnative=%s\town=%s', ...
+                    info.cycles, info.time.total, native, strjoin(parts, ', '), ...
+                    strjoin(own_parts, ', '));
+  end
+  printf('RESULT\tproblem=%s\tmethod=%s\tvariant=%s\tenergy=%.17g\ttime=%.6f\trepeats=%d\thwm_kb=%d\tbase_kb=%d%s\n', ...
+         problem, method, variant, e, median(times), repeats, hwm, base, extra);
+end
+
+function [U, W, V, potts] = read_problem(file)
+  fid = fopen(file, 'r');
+  if fid < 0
+    error('method_bench_run:file', 'cannot read %s', file);
+  end
+  closer = onCleanup(@() fclose(fid));
+  magic = fread(fid, [1 8], 'char=>char');
+  if ~strcmp(magic, 'MSLBPRB1')
+    error('method_bench_run:file', '%s is not a problem file', file);
+  end
+  head = fread(fid, 6, 'double');
+  N = head(3); L = head(4); np = head(5); potts = head(6) ~= 0;
+  U = fread(fid, [N L], 'double');
+  V = fread(fid, [L L], 'double');
+  first = fread(fid, np, 'int32=>double') + 1;   % 0-based in the file
+  second = fread(fid, np, 'int32=>double') + 1;
+  w = fread(fid, np, 'double');
+  W = sparse([first; second], [second; first], [w; w], N, N);
+end
+
+function kb = status_kb(field)
+  token = regexp(fileread('/proc/self/status'), [field ':\s*(\d+)'], 'tokens', 'once');
+  kb = str2double(token{1});
+end
+
+% Resets the peak resident memory (VmHWM) to the current size.
+function reset_peak()
+  fid = fopen('/proc/self/clear_refs', 'w');
+  if fid >= 0
+    fputs(fid, '5');
+    fclose(fid);
+  end
+end

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The method benchmark: every problem of `mslabel_method_bench list MODE` is generated into a
+# file, then each method runs on it in a fresh process (the driver and ICM in Octave, from
+# BUILD/octave; alpha-expansion in the C++ tool), and the report prints the tables.
+#
+#   bench/method/run_method_bench.sh BUILD quick|full
+#
+# Environment (all optional):
+#   BENCH_CPU               cores for taskset, e.g. 12 or 12,13
+#   METHOD_BENCH_VARIANTS   the driver's variants, "name=options expression" separated by
+#                           ';' (default "defaults=struct();cycles 8=struct('cycles', 8)")
+#   METHOD_BENCH_EXTRA      an Octave struct expression whose fields are set in every
+#                           variant's options, e.g. "struct('sweeps', 3)"
+#   METHOD_BENCH_PROBLEMS   an extended regular expression: only the problems it matches
+#   METHOD_BENCH_METHODS    the methods run (default "least icm driver expansion")
+#   METHOD_BENCH_REPEATS    repeats of every method (default: 3 at 512 by 512 and 1 at
+#                           2000 by 2000 in the full run, 1 in the quick run)
+#   METHOD_BENCH_OUT        the folder of the problem files and results (BUILD/method-bench)
+set -euo pipefail
+build=$(cd "$1" && pwd)
+mode=$2
+here=$(cd "$(dirname "$0")" && pwd)
+tool=$build/bench/mslabel_method_bench
+out=${METHOD_BENCH_OUT:-$build/method-bench}
+variants=${METHOD_BENCH_VARIANTS:-"defaults=struct();cycles 8=struct('cycles', 8)"}
+methods=${METHOD_BENCH_METHODS:-"least icm driver expansion"}
+pin=()
+[ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
+mkdir -p "$out"
+results=$out/results.tsv
+: >"$results"
+
+echo "method benchmark ($mode), $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)" | tee "$out/run.log"
+start=$SECONDS
+for problem in $("$tool" list "$mode"); do
+    if [ -n "${METHOD_BENCH_PROBLEMS:-}" ] && ! grep -qE "$METHOD_BENCH_PROBLEMS" <<<"$problem"; then
+        continue
+    fi
+    repeats=${METHOD_BENCH_REPEATS:-}
+    if [ -z "$repeats" ]; then
+        repeats=1
+        [ "$mode" = full ] && [[ $problem == 512-* ]] && repeats=3
+    fi
+    file=$out/$problem.bin
+    "$tool" generate "$problem" "$file"
+    for method in $methods; do
+        case $method in
+            expansion)
+                "${pin[@]}" "$tool" expansion "$file" "$repeats" "$problem" | tee -a "$results"
+                ;;
+            least | icm | driver)
+                list=("-=struct()")
+                if [ "$method" = driver ]; then
+                    IFS=';' read -r -a list <<<"$variants"
+                fi
+                for entry in "${list[@]}"; do
+                    METHOD_BENCH_OPTIONS=${entry#*=} "${pin[@]}" octave-cli --no-gui --norc --quiet \
+                        --no-history --eval "addpath('$build/octave', '$here'); method_bench_run('$file', '$problem', '$method', '${entry%%=*}', $repeats)" \
+                        | grep '^RESULT' | tee -a "$results"
+                done
+                ;;
+            *)
+                echo "unknown method $method" >&2
+                exit 2
+                ;;
+        esac
+    done
+    rm -f "$file"
+    echo "$problem done at $((SECONDS - start)) s" | tee -a "$out/run.log"
+done
+echo "total $((SECONDS - start)) s" | tee -a "$out/run.log"
+"$tool" report "$results" | tee "$out/table.md"
