@@ -267,7 +267,12 @@ struct CouplingProblem {
         for (Size i = 0; i < n; ++i) {
             order.push_back(1.0 + static_cast<double>(d.below(n)) + (d.chance(0.2) ? 0.7 : 0.0));
         }
-        beta = d.chance(0.05) ? kNaN : 0.01 + 0.98 * d.unit();
+        // Often a beta that sums of whole weights over whole degrees reach exactly (a tie
+        // with the sum takes the node).
+        const double exact[] = {0.25, 0.5, 0.75};
+        beta = d.chance(0.05)  ? kNaN
+               : d.chance(0.5) ? exact[d.below(3)]
+                               : 0.01 + 0.98 * d.unit();
     }
     const double* labelsOrNull() const { return labels.empty() ? nullptr : labels.data(); }
 };
