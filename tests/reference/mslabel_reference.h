@@ -2,7 +2,7 @@
 // rules (the README's "Calling the routines" and each routine's help file), not from the
 // kernels: plain loops for the sweeps and the anchor pass, and for ThinColumns a stable sort
 // by descending value wherever that decides which entries a column keeps; for the driver's
-// routines lists of terms summed in the documented order, anchors_from_couplings as
+// routines each sum in its documented order, anchors_from_couplings as
 // SelectAnchors on anchor_couplings' matrix (the identity its help states), and
 // aggregate_couplings as a stable sort of (column, row) records. The tests, the fuzz targets
 // and the benchmark's baseline all compare with it; the Octave tests stay a second,
