@@ -1,5 +1,5 @@
 // The benchmark's baseline: the reference of the tests (tests/reference/mslabel_reference.h),
-// plain step-by-step versions of the four routines written from their documented rules,
+// plain step-by-step versions of the routines written from their documented rules,
 // called on the arguments' data, its result put into a host array of the routine's kind. The
 // benchmark times each routine against these and checks its result against theirs.
 //
@@ -61,166 +61,52 @@ inline mxArray* ThinColumns(const mxArray* P, const mxArray* maxD) {
     return result;
 }
 
-// --- The driver's routines ---------------------------------------------------------------
-// Written from the same rules, plainly: a growing buffer of entries per column, a sort of
-// (row, column) pairs, per-node loops. Each creates its result through the host's calls.
+// --- The driver's routines: the reference of each, Potts and with every coupling (l = []),
+// as the benchmark calls them. Each creates its result through the host's calls.
 
-// The Potts energy: unary costs in node order, pairs i < j in column order, added last.
+inline mxArray* sparse_of(const reference::Sparse& s) {
+    mxArray* result = mxCreateSparse(s.rows, s.cols, s.values.size(), mxREAL);
+    std::memcpy(mxGetJc(result), s.colStarts.data(), s.colStarts.size() * sizeof(mwIndex));
+    if (!s.values.empty()) {
+        std::memcpy(mxGetIr(result), s.rowIndices.data(), s.rowIndices.size() * sizeof(mwIndex));
+        std::memcpy(mxGetPr(result), s.values.data(), s.values.size() * sizeof(double));
+    }
+    return result;
+}
+
 inline mxArray* label_energy(const mxArray* U, const mxArray* W, const mxArray* l) {
-    const Size n = mxGetN(W);
-    const double* labels = mxGetPr(l);
-    double unary = 0.0;
-    for (Size i = 0; i < n; ++i) {
-        unary = unary + mxGetPr(U)[i + (static_cast<Size>(labels[i]) - 1) * n];
-    }
-    double pairs = 0.0;
-    for (Size j = 0; j < n; ++j) {
-        for (Size k = mxGetJc(W)[j]; k < mxGetJc(W)[j + 1]; ++k) {
-            const Size i = mxGetIr(W)[k];
-            if (i < j && labels[i] != labels[j]) pairs = pairs + mxGetPr(W)[k];
-        }
-    }
     mxArray* e = mxCreateDoubleMatrix(1, 1, mxREAL);
-    mxGetPr(e)[0] = unary + pairs;
+    mxGetPr(e)[0] =
+        reference::label_energy(mxGetN(W), mxGetN(U), mxGetPr(U), nullptr, csc_of(W), mxGetPr(l));
     return e;
 }
 
-inline bool kept_coupling(Size r, Size p, double w) { return r != p && w > 0.0; }
-
-// The degrees of anchor_couplings (every coupling kept): below the diagonal, then above.
-inline std::vector<double> coupling_degrees(const mxArray* W) {
-    const Size n = mxGetN(W);
-    std::vector<double> degree(n, 0.0);
-    for (Size r = 0; r < n; ++r) {
-        std::vector<double> below, above;
-        for (Size k = mxGetJc(W)[r]; k < mxGetJc(W)[r + 1]; ++k) {
-            const Size i = mxGetIr(W)[k];
-            if (!kept_coupling(i, r, mxGetPr(W)[k])) continue;
-            (i > r ? below : above).push_back(mxGetPr(W)[k]);
-        }
-        double sum = 0.0;
-        for (double w : below) sum = sum + w;
-        for (double w : above) sum = sum + w;
-        degree[r] = sum;
-    }
-    return degree;
-}
-
-// SelectAnchors' pass on the quotients W(r, p) / degree(r), every coupling kept.
 inline mxArray* anchors_from_couplings(const mxArray* W, const mxArray* ord, double beta) {
-    const Size n = mxGetN(W);
-    const std::vector<double> degree = coupling_degrees(W);
-    std::vector<double> sums(n, 0.0);
-    mxArray* result = mxCreateLogicalMatrix(1, n);
-    for (Size i = 0; i < n; ++i) {
-        const Size p = static_cast<Size>(mxGetPr(ord)[i]) - 1;
-        if (!(beta >= sums[p])) continue;
-        mxGetLogicals(result)[p] = true;
-        for (Size k = mxGetJc(W)[p]; k < mxGetJc(W)[p + 1]; ++k) {
-            const Size r = mxGetIr(W)[k];
-            if (kept_coupling(r, p, mxGetPr(W)[k])) sums[r] = sums[r] + mxGetPr(W)[k] / degree[r];
-        }
-    }
+    const std::vector<bool> taken =
+        reference::anchors_from_couplings(csc_of(W), nullptr, mxGetPr(ord), beta);
+    mxArray* result = mxCreateLogicalMatrix(1, taken.size());
+    for (Size p = 0; p < taken.size(); ++p) mxGetLogicals(result)[p] = taken[p];
     return result;
 }
 
-// Each node's strongest anchor (the lowest number on a tie), every coupling kept.
 inline mxArray* assign_to_anchors(const mxArray* W, const mxArray* anchors) {
     const Size n = mxGetN(W);
-    std::vector<double> number(n, 0.0);
-    double next = 0.0;
-    for (Size p = 0; p < n; ++p) {
-        if (mxGetLogicals(anchors)[p]) number[p] = ++next;
-    }
-    mxArray* result = mxCreateDoubleMatrix(n, 1, mxREAL);
-    for (Size p = 0; p < n; ++p) {
-        double best = number[p], strongest = 0.0;
-        if (!mxGetLogicals(anchors)[p]) {
-            for (Size k = mxGetJc(W)[p]; k < mxGetJc(W)[p + 1]; ++k) {
-                const Size q = mxGetIr(W)[k];
-                const double w = mxGetPr(W)[k];
-                if (!mxGetLogicals(anchors)[q] || !kept_coupling(q, p, w)) continue;
-                if (best == 0.0 || w > strongest || (w == strongest && number[q] < best)) {
-                    best = number[q];
-                    strongest = w;
-                }
-            }
-        }
-        mxGetPr(result)[p] = best;
-    }
-    return result;
+    std::vector<unsigned char> isAnchor(n);
+    for (Size p = 0; p < n; ++p) isAnchor[p] = mxGetLogicals(anchors)[p] ? 1 : 0;
+    return label_column(reference::assign_to_anchors(csc_of(W), isAnchor.data(), nullptr));
 }
 
-// Potts coarse costs: each node's row added to its aggregate's, label by label.
 inline mxArray* aggregate_costs(const mxArray* U, const mxArray* aggregate, Size coarseCount) {
-    const Size n = mxGetM(U), labels = mxGetN(U);
+    const Size labels = mxGetN(U);
+    const std::vector<double> costs = reference::aggregate_costs(
+        mxGetM(U), labels, coarseCount, mxGetPr(U), nullptr, reference::Csc{}, mxGetPr(aggregate));
     mxArray* result = mxCreateDoubleMatrix(coarseCount, labels, mxREAL);
-    for (Size a = 0; a < labels; ++a) {
-        for (Size i = 0; i < n; ++i) {
-            double& x = mxGetPr(result)[static_cast<Size>(mxGetPr(aggregate)[i]) - 1 + a * coarseCount];
-            x = x + mxGetPr(U)[i + a * n];
-        }
-    }
+    if (!costs.empty()) std::memcpy(mxGetPr(result), costs.data(), costs.size() * sizeof(double));
     return result;
 }
 
-// Coarse couplings from a list of (column, row, member order, weight) records, sorted, the
-// runs of one (row, column) summed in member order, mirrored below the diagonal.
 inline mxArray* aggregate_couplings(const mxArray* W, const mxArray* aggregate, Size coarseCount) {
-    const Size n = mxGetN(W);
-    const double* agg = mxGetPr(aggregate);
-    struct Record {
-        Size col, row, order;
-        double w;
-    };
-    // The members of each aggregate in node order, so that records sort into member order.
-    std::vector<Size> rank(n);
-    {
-        std::vector<Size> count(coarseCount + 1, 0);
-        for (Size i = 0; i < n; ++i) ++count[static_cast<Size>(agg[i])];
-        for (Size c = 0; c < coarseCount; ++c) count[c + 1] += count[c];
-        for (Size i = 0; i < n; ++i) rank[i] = count[static_cast<Size>(agg[i]) - 1]++;
-    }
-    std::vector<Record> records;
-    for (Size j = 0; j < n; ++j) {
-        const Size c = static_cast<Size>(agg[j]) - 1;
-        for (Size k = mxGetJc(W)[j]; k < mxGetJc(W)[j + 1]; ++k) {
-            const Size r = static_cast<Size>(agg[mxGetIr(W)[k]]) - 1;
-            if (r < c) records.push_back({c, r, rank[j] * (n + 1) + (k - mxGetJc(W)[j]), mxGetPr(W)[k]});
-        }
-    }
-    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-        return a.col != b.col ? a.col < b.col : a.row != b.row ? a.row < b.row : a.order < b.order;
-    });
-    std::vector<std::vector<std::pair<Size, double>>> columns(coarseCount);
-    for (Size s = 0; s < records.size();) {
-        double sum = 0.0;
-        Size e = s;
-        for (; e < records.size() && records[e].col == records[s].col && records[e].row == records[s].row; ++e) {
-            sum = sum + records[e].w;
-        }
-        if (sum != 0.0) columns[records[s].col].push_back({records[s].row, sum});
-        s = e;
-    }
-    std::vector<std::vector<std::pair<Size, double>>> full(coarseCount);
-    for (Size c = 0; c < coarseCount; ++c) full[c] = columns[c];
-    for (Size c = 0; c < coarseCount; ++c) {
-        for (const auto& [r, w] : columns[c]) full[r].push_back({c, w});
-    }
-    Size room = 0;
-    for (const auto& col : full) room += col.size();
-    mxArray* result = mxCreateSparse(coarseCount, coarseCount, room, mxREAL);
-    Size s = 0;
-    for (Size c = 0; c < coarseCount; ++c) {
-        mxGetJc(result)[c] = s;
-        for (const auto& [r, w] : full[c]) {
-            mxGetIr(result)[s] = r;
-            mxGetPr(result)[s] = w;
-            ++s;
-        }
-    }
-    mxGetJc(result)[coarseCount] = s;
-    return result;
+    return sparse_of(reference::aggregate_couplings(csc_of(W), mxGetPr(aggregate), coarseCount));
 }
 
 }  // namespace baseline

@@ -1,6 +1,6 @@
 // Fuzz target: aggregate_costs(U, V, W, aggregate, Nc) called through the stand-in host's
 // loader with nearly valid arguments, every outcome held to the host's rules, and every
-// result compared bit for bit with plain sums written here.
+// result compared bit for bit with the reference.
 #include "aggregate_input.h"
 #include "fuzz_outcome.h"
 
@@ -43,43 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t nodes = mxGetN(W);
     const bool isPotts = mxGetNumberOfElements(V) == 0;
     const std::size_t L = isPotts ? mxGetN(U) : mxGetM(U);
-    std::vector<double> want(nc * L, 0.0);
-    const double* u = mxGetPr(U);
-    // want(c, a) at c + a * nc; the result's layout is read below.
-    for (std::size_t a2 = 0; a2 < L; ++a2) {
-        for (std::size_t i = 0; i < nodes; ++i) {
-            const auto c = static_cast<std::size_t>(agg[i]) - 1;
-            want[c + a2 * nc] = want[c + a2 * nc] + (isPotts ? u[i + a2 * nodes] : u[a2 + i * L]);
-        }
-    }
-    if (!isPotts) {
-        std::vector<double> inside(nc, 0.0);
-        const mwIndex* jc = mxGetJc(W);
-        const mwIndex* ir = mxGetIr(W);
-        const double* w = mxGetPr(W);
-        for (std::size_t j = 0; j < nodes; ++j) {
-            for (mwIndex k = jc[j]; k < jc[j + 1]; ++k) {
-                if (ir[k] < j && agg[ir[k]] == agg[j]) {
-                    const auto c = static_cast<std::size_t>(agg[j]) - 1;
-                    inside[c] = inside[c] + w[k];
-                }
-            }
-        }
-        for (std::size_t c = 0; c < nc; ++c) {
-            for (std::size_t a2 = 0; a2 < L; ++a2) {
-                const double product = inside[c] * mxGetPr(V)[a2 + a2 * L];
-                want[c + a2 * nc] = want[c + a2 * nc] + product;
-            }
-        }
-    }
+    // In the result's layout: Nc-by-L under Potts, L-by-Nc with V.
+    const std::vector<double> want = reference::aggregate_costs(
+        nodes, L, nc, mxGetPr(U), isPotts ? nullptr : mxGetPr(V), csc_of(W), agg);
     check_real_full_double(kRoutine.name, result, isPotts ? nc : L, isPotts ? L : nc);
-    for (std::size_t c = 0; c < nc; ++c) {
-        for (std::size_t a2 = 0; a2 < L; ++a2) {
-            const double got = mxGetPr(result)[isPotts ? c + a2 * nc : a2 + c * L];
-            if (!same_bits(got, want[c + a2 * nc])) {
-                fail("aggregate_costs: (%zu, %zu) is %.17g, the plain sum %.17g", c + 1, a2 + 1, got,
-                     want[c + a2 * nc]);
-            }
+    for (std::size_t e = 0; e < want.size(); ++e) {
+        const double got = mxGetPr(result)[e];
+        if (!same_sum(got, want[e])) {
+            const std::size_t c = isPotts ? e % nc : e / L, a2 = isPotts ? e / nc : e % L;
+            fail("aggregate_costs: (%zu, %zu) is %.17g, the reference %.17g", c + 1, a2 + 1, got,
+                 want[e]);
         }
     }
     return 0;

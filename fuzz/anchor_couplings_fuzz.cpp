@@ -1,7 +1,6 @@
 // Fuzz target: anchor_couplings(W, l) called through the stand-in host's loader with nearly
 // valid arguments, every outcome held to the host's rules, and every result compared entry
-// by entry with plain quotients written here.
-#include "coupling_reference.h"
+// by entry with the reference.
 #include "fuzz_outcome.h"
 
 namespace {
@@ -46,38 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           sorted ? expect_success() : expect_error("anchor_couplings:rowOrder"));
     if (!result) return 0;
 
-    const mxArray* W = call.args[0].get();
-    const double* labels = labels_of(call.args[1].get());
-    const std::vector<double> degree = plain_degrees(W, labels);
-    const std::size_t nodes = mxGetN(W);
-    if (!mxIsSparse(result) || mxGetM(result) != nodes || mxGetN(result) != nodes) {
-        fail("anchor_couplings: the result is not an N-by-N sparse matrix");
-    }
-    const mwIndex* jc = mxGetJc(W);
-    const mwIndex* ir = mxGetIr(W);
-    const double* w = mxGetPr(W);
-    const mwIndex* outJc = mxGetJc(result);
-    const mwIndex* outIr = mxGetIr(result);
-    const double* outV = mxGetPr(result);
-    mwIndex s2 = 0;
-    for (std::size_t p = 0; p < nodes; ++p) {
-        if (outJc[p] != s2) fail("anchor_couplings: column %zu starts at %zu, expected %zu", p + 1,
-                                 static_cast<std::size_t>(outJc[p]), static_cast<std::size_t>(s2));
-        for (mwIndex k = jc[p]; k < jc[p + 1]; ++k) {
-            if (!plain_coupling(ir[k], p, w[k], labels)) continue;
-            const double x = w[k] / degree[ir[k]];
-            if (x == 0.0) continue;
-            if (outIr[s2] != ir[k] || !same_bits(outV[s2], x)) {
-                fail("anchor_couplings: entry (%zu, %zu) differs from the plain quotient",
-                     static_cast<std::size_t>(ir[k]) + 1, p + 1);
-            }
-            ++s2;
-        }
-    }
-    if (outJc[nodes] != s2 || mxGetNzmax(result) != s2) {
-        fail("anchor_couplings: %zu entries in room for %zu, expected %zu",
-             static_cast<std::size_t>(outJc[nodes]), static_cast<std::size_t>(mxGetNzmax(result)),
-             static_cast<std::size_t>(s2));
-    }
+    check_sparse(kRoutine.name, result,
+                 reference::anchor_couplings(csc_of(call.args[0].get()), labels_of(call.args[1].get())),
+                 true);
     return 0;
 }

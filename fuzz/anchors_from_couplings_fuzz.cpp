@@ -1,9 +1,8 @@
 // Fuzz target: anchors_from_couplings(W, l, ord, beta) called through the stand-in host's
 // loader with nearly valid arguments, every outcome held to the host's rules, and every
-// result compared with a plain greedy pass over plain quotients written here.
+// result compared with the reference.
 #include <cmath>
 
-#include "coupling_reference.h"
 #include "fuzz_outcome.h"
 
 namespace {
@@ -51,30 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result) return 0;
 
     const mxArray* W = call.args[0].get();
-    const double* labels = labels_of(call.args[1].get());
-    const double* order = mxGetPr(call.args[2].get());
-    const double threshold = mxGetScalar(call.args[3].get());
     const std::size_t nodes = mxGetN(W);
-    const std::vector<double> degree = plain_degrees(W, labels);
-    const mwIndex* jc = mxGetJc(W);
-    const mwIndex* ir = mxGetIr(W);
-    const double* w = mxGetPr(W);
-    std::vector<double> sums(nodes, 0.0);
-    std::vector<bool> taken(nodes, false);
-    for (std::size_t i = 0; i < nodes; ++i) {
-        const auto p = static_cast<std::size_t>(order[i]) - 1;
-        if (!(threshold >= sums[p])) continue;
-        taken[p] = true;
-        for (mwIndex k = jc[p]; k < jc[p + 1]; ++k) {
-            if (plain_coupling(ir[k], p, w[k], labels)) sums[ir[k]] = sums[ir[k]] + w[k] / degree[ir[k]];
-        }
-    }
+    const std::vector<bool> taken =
+        reference::anchors_from_couplings(csc_of(W), labels_of(call.args[1].get()),
+                                          mxGetPr(call.args[2].get()), mxGetScalar(call.args[3].get()));
     if (mxGetClassID(result) != mxLOGICAL_CLASS || mxGetM(result) != 1 || mxGetN(result) != nodes) {
         fail("anchors_from_couplings: the result is not a 1-by-%zu logical row", nodes);
     }
     for (std::size_t p = 0; p < nodes; ++p) {
         if (static_cast<bool>(mxGetLogicals(result)[p]) != taken[p]) {
-            fail("anchors_from_couplings: node %zu differs from the plain pass", p + 1);
+            fail("anchors_from_couplings: node %zu differs from the reference", p + 1);
         }
     }
     return 0;

@@ -1,7 +1,6 @@
 // Fuzz target: assign_to_anchors(W, anchors, l) called through the stand-in host's loader
 // with nearly valid arguments, every outcome held to the host's rules, and every result
-// compared with a plain search for each node's strongest anchor written here.
-#include "coupling_reference.h"
+// compared with the reference.
 #include "fuzz_outcome.h"
 
 namespace {
@@ -38,34 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result) return 0;
 
     const mxArray* W = call.args[0].get();
-    const mxLogical* isAnchor = mxGetLogicals(call.args[1].get());
-    const double* labels = labels_of(call.args[2].get());
     const std::size_t nodes = mxGetN(W);
-    std::vector<double> number(nodes, 0.0);
-    double next = 0.0;
-    for (std::size_t p = 0; p < nodes; ++p) {
-        if (isAnchor[p]) number[p] = ++next;
-    }
-    const mwIndex* jc = mxGetJc(W);
-    const mwIndex* ir = mxGetIr(W);
-    const double* w = mxGetPr(W);
+    std::vector<unsigned char> isAnchor(nodes);
+    for (std::size_t p = 0; p < nodes; ++p) isAnchor[p] = mxGetLogicals(call.args[1].get())[p] ? 1 : 0;
+    const std::vector<double> want =
+        reference::assign_to_anchors(csc_of(W), isAnchor.data(), labels_of(call.args[2].get()));
     check_real_full_double(kRoutine.name, result, nodes, 1);
     for (std::size_t p = 0; p < nodes; ++p) {
-        double want = number[p];
-        if (!isAnchor[p]) {
-            double strongest = 0.0;
-            for (mwIndex k = jc[p]; k < jc[p + 1]; ++k) {
-                const std::size_t q = ir[k];
-                if (!isAnchor[q] || !plain_coupling(q, p, w[k], labels)) continue;
-                if (want == 0.0 || w[k] > strongest || (w[k] == strongest && number[q] < want)) {
-                    want = number[q];
-                    strongest = w[k];
-                }
-            }
-        }
-        if (!same_bits(mxGetPr(result)[p], want)) {
-            fail("assign_to_anchors: node %zu gets %.17g, the plain search %.17g", p + 1,
-                 mxGetPr(result)[p], want);
+        if (!same_bits(mxGetPr(result)[p], want[p])) {
+            fail("assign_to_anchors: node %zu gets %.17g, the reference %.17g", p + 1,
+                 mxGetPr(result)[p], want[p]);
         }
     }
     return 0;

@@ -121,9 +121,50 @@ inline void check_real_full_double(const char* name, const mxArray* a, mwSize ro
 
 inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// A sum the same as the reference's: bit for bit, except that every NaN matches every NaN.
+// A NaN's sign and payload are not part of a result: when both operands of an addition are
+// NaN, x86 keeps the first one's, and compilers may swap the operands of +.
+inline bool same_sum(double a, double b) { return same_bits(a, b) || (a != a && b != b); }
+
 // A sparse argument as the reference reads it.
 inline reference::Csc csc_of(const mxArray* a) {
     return {mxGetM(a), mxGetN(a), mxGetJc(a), mxGetIr(a), mxGetPr(a)};
+}
+
+// The labels argument of the driver's routines: null for [] (no element).
+inline const double* labels_of(const mxArray* l) {
+    return mxGetNumberOfElements(l) == 0 ? nullptr : mxGetPr(l);
+}
+
+// A sparse result equal to the reference's: its size, its column starts, and every entry's
+// row and value bit for bit. `exactRoom`: its room is exactly its entries; otherwise it may
+// keep unused room.
+inline void check_sparse(const char* name, const mxArray* result, const reference::Sparse& expected,
+                         bool exactRoom) {
+    if (!mxIsSparse(result) || mxGetClassID(result) != mxDOUBLE_CLASS || mxIsComplex(result) ||
+        mxGetM(result) != expected.rows || mxGetN(result) != expected.cols) {
+        fail("%s: the result is not a %zu-by-%zu real sparse double matrix", name,
+             static_cast<std::size_t>(expected.rows), static_cast<std::size_t>(expected.cols));
+    }
+    const mwIndex* jc = mxGetJc(result);
+    const std::size_t count = expected.values.size();
+    for (std::size_t c = 0; c <= expected.cols; ++c) {
+        if (jc[c] != expected.colStarts[c]) {
+            fail("%s: column %zu starts at %zu, the reference at %zu", name, c + 1,
+                 static_cast<std::size_t>(jc[c]), static_cast<std::size_t>(expected.colStarts[c]));
+        }
+    }
+    if (exactRoom ? mxGetNzmax(result) != count : mxGetNzmax(result) < count) {
+        fail("%s: room for %zu entries, %zu held", name, static_cast<std::size_t>(mxGetNzmax(result)),
+             count);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        if (mxGetIr(result)[k] != expected.rowIndices[k] || !same_sum(mxGetPr(result)[k], expected.values[k])) {
+            fail("%s: entry %zu is (%zu, %.17g), the reference's (%zu, %.17g)", name, k + 1,
+                 static_cast<std::size_t>(mxGetIr(result)[k]) + 1, mxGetPr(result)[k],
+                 static_cast<std::size_t>(expected.rowIndices[k]) + 1, expected.values[k]);
+        }
+    }
 }
 
 // The labels of a sweep's result, an N-by-1 real double column: whole numbers from 1 to

@@ -1,6 +1,6 @@
 // Fuzz target: label_energy(U, V, W, l) called through the stand-in host's loader with
 // nearly valid arguments, every outcome held to the host's rules, and every result compared
-// bit for bit with a plain sum written here.
+// bit for bit with the reference.
 #include <cmath>
 
 #include "fuzz_outcome.h"
@@ -10,38 +10,6 @@ namespace {
 using namespace fuzz;
 
 const Routine kRoutine{"label_energy", 4, "label_energy:nargin", "label_energy:nargout"};
-
-// The energy read straight from the arguments: the unary costs in node order, then the
-// pairs i < j in W's column order, the two sums added last.
-double reference_energy(const mxArray* U, const mxArray* V, const mxArray* W, const double* l) {
-    const std::size_t n = mxGetN(W);
-    const bool potts = mxGetNumberOfElements(V) == 0;
-    const std::size_t labels = potts ? mxGetN(U) : mxGetM(U);
-    const double* u = mxGetPr(U);
-    double unary = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto a = static_cast<std::size_t>(l[i]) - 1;
-        unary = unary + (potts ? u[i + a * n] : u[a + i * labels]);
-    }
-    double pairs = 0.0;
-    const mwIndex* jc = mxGetJc(W);
-    const mwIndex* ir = mxGetIr(W);
-    const double* w = mxGetPr(W);
-    for (std::size_t j = 0; j < n; ++j) {
-        for (mwIndex k = jc[j]; k < jc[j + 1]; ++k) {
-            const std::size_t i = ir[k];
-            if (i >= j) continue;
-            if (potts) {
-                if (l[i] != l[j]) pairs = pairs + w[k];
-            } else {
-                const auto a = static_cast<std::size_t>(l[i]) - 1, b = static_cast<std::size_t>(l[j]) - 1;
-                const double product = w[k] * mxGetPr(V)[a + b * labels];
-                pairs = pairs + product;
-            }
-        }
-    }
-    return unary + pairs;
-}
 
 }  // namespace
 
@@ -74,10 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const mxArray* result = check_outcome(kRoutine, call, r, expected);
     if (!result) return 0;
     check_real_full_double(kRoutine.name, result, 1, 1);
-    const double want = reference_energy(call.args[0].get(), call.args[1].get(), call.args[2].get(),
-                                         mxGetPr(call.args[3].get()));
-    if (!same_bits(mxGetPr(result)[0], want)) {
-        fail("label_energy: %.17g, the plain sum gives %.17g", mxGetPr(result)[0], want);
+    const mxArray* U = call.args[0].get();
+    const mxArray* V = call.args[1].get();
+    const mxArray* W = call.args[2].get();
+    const bool isPotts = mxGetNumberOfElements(V) == 0;
+    const double want = reference::label_energy(mxGetN(W), isPotts ? mxGetN(U) : mxGetM(U), mxGetPr(U),
+                                                isPotts ? nullptr : mxGetPr(V), csc_of(W),
+                                                mxGetPr(call.args[3].get()));
+    if (!same_sum(mxGetPr(result)[0], want)) {
+        fail("label_energy: %.17g, the reference gives %.17g", mxGetPr(result)[0], want);
     }
     return 0;
 }

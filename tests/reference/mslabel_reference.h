@@ -1,8 +1,12 @@
-// The project's one reference for the four routines' results, written from their documented
-// rules (the README's "Calling the routines"), not from the kernels: plain loops for the
-// sweeps and the anchor pass, and for ThinColumns a stable sort by descending value wherever
-// that decides which entries a column keeps. The tests, the fuzz targets and the benchmark's
-// baseline all compare with it; the Octave tests stay a second, independent opinion.
+// The project's one reference for the routines' results, written from their documented
+// rules (the README's "Calling the routines" and each routine's help file), not from the
+// kernels: plain loops for the sweeps and the anchor pass, and for ThinColumns a stable sort
+// by descending value wherever that decides which entries a column keeps; for the driver's
+// routines each sum in its documented order, anchors_from_couplings as
+// SelectAnchors on anchor_couplings' matrix (the identity its help states), and
+// aggregate_couplings as a stable sort of (column, row) records. The tests, the fuzz targets
+// and the benchmark's baseline all compare with it; the Octave tests stay a second,
+// independent opinion.
 //
 // Host-free: the inputs are raw arrays with their sizes (column-major dense matrices, and
 // sparse ones as column starts, row indices and values), the results plain vectors. Every
@@ -237,6 +241,229 @@ inline Thinned thin_columns(const Csc& p, Size k) {
         t.colStarts.push_back(t.entries.size());
     }
     return t;
+}
+
+// --- The driver's routines ---------------------------------------------------------------
+
+// A sparse result: column starts, row indices and values, exactly as many entries as it
+// holds.
+struct Sparse {
+    Size rows = 0;
+    Size cols = 0;
+    std::vector<Index> colStarts;
+    std::vector<Index> rowIndices;
+    std::vector<double> values;
+    Csc csc() const { return {rows, cols, colStarts.data(), rowIndices.data(), values.data()}; }
+};
+
+// A left-to-right sum of terms, starting from 0.
+inline double sum_in_order(const std::vector<double>& terms) {
+    double sum = 0.0;
+    for (double t : terms) sum = sum + t;
+    return sum;
+}
+
+// label_energy(U, V, W, l): `v` null for Potts (U N-by-L), else V L-by-L (U L-by-N); the
+// labels whole numbers from 1 to L. The unary terms U(l_i) in node order and the pair terms
+// of the stored entries W(i, j) with i < j, in column order and each column in stored order
+// ([l_i ~= l_j] * W(i, j) under Potts, the rounded product W(i, j) * V(l_i, l_j) otherwise),
+// each list summed alone; the two sums added last.
+inline double label_energy(Size n, Size labelCount, const double* u, const double* v,
+                           const Csc& w, const double* labels) {
+    const auto slot = [labels](Size i) { return static_cast<Size>(labels[i]) - 1; };
+    std::vector<double> unaryTerms, pairTerms;
+    for (Size i = 0; i < n; ++i) {
+        unaryTerms.push_back(v ? u[slot(i) + i * labelCount] : u[i + slot(i) * n]);
+    }
+    for (Size j = 0; j < n; ++j) {
+        for (Index k = w.colStarts[j]; k < w.colStarts[j + 1]; ++k) {
+            const Size i = w.rowIndices[k];
+            if (i >= j) continue;  // the diagonal and the lower triangle are not read
+            if (!v) {
+                if (labels[i] != labels[j]) pairTerms.push_back(w.values[k]);
+            } else {
+                pairTerms.push_back(w.values[k] * v[slot(i) + slot(j) * labelCount]);
+            }
+        }
+    }
+    return sum_in_order(unaryTerms) + sum_in_order(pairTerms);
+}
+
+// Whether W's entry (r, p) of weight x is a coupling that counts: off the diagonal, above 0,
+// and between nodes of equal label when labels are given (compared as doubles, so that a
+// NaN label counts none).
+inline bool coupling_counts(Size r, Size p, double x, const double* labels) {
+    return r != p && x > 0.0 && (labels == nullptr || labels[r] == labels[p]);
+}
+
+// The degree of node r: the sum of the couplings of column r that count, those below the
+// diagonal (rows after r) first, then those above it, each group in stored order.
+inline double coupling_degree(const Csc& w, Size r, const double* labels) {
+    std::vector<double> below, above;
+    for (Index k = w.colStarts[r]; k < w.colStarts[r + 1]; ++k) {
+        const Size i = w.rowIndices[k];
+        if (!coupling_counts(i, r, w.values[k], labels)) continue;
+        (i > r ? below : above).push_back(w.values[k]);
+    }
+    below.insert(below.end(), above.begin(), above.end());
+    return sum_in_order(below);
+}
+
+// anchor_couplings(W, l): nC(r, p) = W(r, p) / degree(r) for every coupling that counts,
+// in W's stored order; a quotient of 0 is not stored. `labels` null for [].
+inline Sparse anchor_couplings(const Csc& w, const double* labels) {
+    const Size n = w.cols;
+    std::vector<double> degree(n);
+    for (Size r = 0; r < n; ++r) degree[r] = coupling_degree(w, r, labels);
+    Sparse nC;
+    nC.rows = n;
+    nC.cols = n;
+    nC.colStarts.push_back(0);
+    for (Size p = 0; p < n; ++p) {
+        for (Index k = w.colStarts[p]; k < w.colStarts[p + 1]; ++k) {
+            const Size r = w.rowIndices[k];
+            if (!coupling_counts(r, p, w.values[k], labels)) continue;
+            const double quotient = w.values[k] / degree[r];
+            if (quotient == 0.0) continue;
+            nC.rowIndices.push_back(r);
+            nC.values.push_back(quotient);
+        }
+        nC.colStarts.push_back(nC.rowIndices.size());
+    }
+    return nC;
+}
+
+// anchors_from_couplings(W, l, ord, beta) = SelectAnchors(anchor_couplings(W, l), ord, beta).
+inline std::vector<bool> anchors_from_couplings(const Csc& w, const double* labels,
+                                                const double* order, double beta) {
+    const Sparse nC = anchor_couplings(w, labels);
+    return select_anchors(nC.csc(), order, beta);
+}
+
+// assign_to_anchors(W, anchors, l): the anchors numbered 1, 2, ... in node order; an anchor
+// gets its own number; any other node p, among the anchors r coupled to it in column p (a
+// coupling that counts), those of greatest W(r, p), and of them the lowest number; 0 when
+// there is none. `isAnchor` holds N flags, `labels` null for [].
+inline std::vector<double> assign_to_anchors(const Csc& w, const unsigned char* isAnchor,
+                                             const double* labels) {
+    const Size n = w.cols;
+    std::vector<double> number(n, 0.0);
+    double anchorsSoFar = 0.0;
+    for (Size p = 0; p < n; ++p) {
+        if (isAnchor[p]) number[p] = ++anchorsSoFar;
+    }
+    std::vector<double> assigned(n, 0.0);
+    for (Size p = 0; p < n; ++p) {
+        if (isAnchor[p]) {
+            assigned[p] = number[p];
+            continue;
+        }
+        struct Candidate {
+            double number, weight;
+        };
+        std::vector<Candidate> candidates;
+        for (Index k = w.colStarts[p]; k < w.colStarts[p + 1]; ++k) {
+            const Size r = w.rowIndices[k];
+            if (isAnchor[r] && coupling_counts(r, p, w.values[k], labels)) {
+                candidates.push_back({number[r], w.values[k]});
+            }
+        }
+        if (candidates.empty()) continue;
+        double strongest = candidates[0].weight;  // no NaN: every weight is above 0
+        for (const Candidate& c : candidates) strongest = std::max(strongest, c.weight);
+        double lowest = anchorsSoFar + 1.0;
+        for (const Candidate& c : candidates) {
+            if (c.weight == strongest) lowest = std::min(lowest, c.number);
+        }
+        assigned[p] = lowest;
+    }
+    return assigned;
+}
+
+// aggregate_costs(U, V, W, aggregate, Nc): `v` null for Potts (U N-by-L, the result Nc-by-L),
+// else V L-by-L (U L-by-N, the result L-by-Nc), in the result's column-major layout. Each
+// coarse cost sums its aggregate's members in node order from 0; under V the rounded product
+// V(a, a) * inside(c) is added last, inside(c) being the sum of the entries W(i, j), i < j,
+// with both nodes in c, in column order and each column in stored order. Under Potts W is not
+// read.
+inline std::vector<double> aggregate_costs(Size n, Size labelCount, Size coarseCount,
+                                           const double* u, const double* v, const Csc& w,
+                                           const double* aggregate) {
+    const auto group = [aggregate](Size i) { return static_cast<Size>(aggregate[i]) - 1; };
+    const auto cost = [&](Size i, Size a) { return v ? u[a + i * labelCount] : u[i + a * n]; };
+    // sums[c * L + a]: label a of aggregate c, its members added as the nodes come.
+    std::vector<double> sums(coarseCount * labelCount, 0.0);
+    for (Size i = 0; i < n; ++i) {
+        for (Size a = 0; a < labelCount; ++a) {
+            double& x = sums[group(i) * labelCount + a];
+            x = x + cost(i, a);
+        }
+    }
+    std::vector<double> inside(coarseCount, 0.0);  // W is read under V only
+    for (Size j = 0; v && j < n; ++j) {
+        for (Index k = w.colStarts[j]; k < w.colStarts[j + 1]; ++k) {
+            const Size i = w.rowIndices[k];
+            if (i < j && group(i) == group(j)) inside[group(j)] = inside[group(j)] + w.values[k];
+        }
+    }
+    std::vector<double> coarse(coarseCount * labelCount);
+    for (Size c = 0; c < coarseCount; ++c) {
+        for (Size a = 0; a < labelCount; ++a) {
+            double x = sums[c * labelCount + a];
+            if (v) x = x + inside[c] * v[a + a * labelCount];
+            coarse[v ? a + c * labelCount : c + a * coarseCount] = x;
+        }
+    }
+    return coarse;
+}
+
+// aggregate_couplings(W, aggregate, Nc): a record (c, r, W(i, j)) for every stored entry of
+// W whose row's aggregate r is below its column's aggregate c, listed by column j and then
+// in stored order; a stable sort by (c, r) keeps that order within each pair, which is the
+// order the sums add in. Each pair's sum, from 0, is stored at (r, c) and (c, r) unless 0.
+inline Sparse aggregate_couplings(const Csc& w, const double* aggregate, Size coarseCount) {
+    const auto group = [aggregate](Size i) { return static_cast<Size>(aggregate[i]) - 1; };
+    struct Record {
+        Size col, row;
+        double value;
+    };
+    std::vector<Record> records;
+    for (Size j = 0; j < w.cols; ++j) {
+        for (Index k = w.colStarts[j]; k < w.colStarts[j + 1]; ++k) {
+            const Size r = group(w.rowIndices[k]), c = group(j);
+            if (r < c) records.push_back({c, r, w.values[k]});
+        }
+    }
+    const auto byPair = [](const Record& a, const Record& b) {
+        return a.col != b.col ? a.col < b.col : a.row < b.row;
+    };
+    std::stable_sort(records.begin(), records.end(), byPair);
+    std::vector<Record> entries;  // both triangles
+    for (std::size_t s = 0; s < records.size();) {
+        std::vector<double> terms;
+        std::size_t e = s;
+        for (; e < records.size() && !byPair(records[s], records[e]); ++e) {
+            terms.push_back(records[e].value);
+        }
+        const double sum = sum_in_order(terms);
+        if (sum != 0.0) {
+            entries.push_back({records[s].col, records[s].row, sum});
+            entries.push_back({records[s].row, records[s].col, sum});
+        }
+        s = e;
+    }
+    std::sort(entries.begin(), entries.end(), byPair);  // no two alike
+    Sparse wc;
+    wc.rows = coarseCount;
+    wc.cols = coarseCount;
+    wc.colStarts.assign(coarseCount + 1, 0);
+    for (const Record& x : entries) {
+        ++wc.colStarts[x.col + 1];
+        wc.rowIndices.push_back(x.row);
+        wc.values.push_back(x.value);
+    }
+    for (Size c = 0; c < coarseCount; ++c) wc.colStarts[c + 1] += wc.colStarts[c];
+    return wc;
 }
 
 }  // namespace reference

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mslabel_reference.h"
@@ -172,6 +173,146 @@ struct ThinProblem {
         const Size rows = problem_size(d, 60, 400), cols = d.below(30);
         p = random_sparse(d, rows, cols, d.chance(0.5) ? 12 : 70, d.chance(0.5));
         maxD = kMaxDs[d.below(std::size(kMaxDs))];
+    }
+};
+
+// --- The driver's routines ---------------------------------------------------------------
+
+// The medium size of their problems: well beyond the look-ahead of anchors_from_couplings
+// (24 visits), and small enough to draw quickly (random_sparse shuffles every column's rows).
+constexpr Size kDriverMedium = 400;
+
+// Weights for the driver's routines: often small whole numbers (ties, and sums that cancel
+// to 0 with the negative ones), otherwise as value() draws them.
+inline double weight(Draw& d) {
+    return d.chance(0.5) ? static_cast<double>(d.below(4)) - 1.0 : d.value();
+}
+
+// A rows-by-cols sparse matrix as random_sparse makes it, with weights from weight().
+inline SparseArrays random_couplings(Draw& d, Size n, Size maxPerColumn, bool sortedRows) {
+    SparseArrays s = random_sparse(d, n, n, maxPerColumn, sortedRows);
+    for (double& x : s.values) x = weight(d);
+    return s;
+}
+
+// The same, symmetric in structure and values (rows ascending): every stored (i, j) with its
+// (j, i), diagonal entries kept as drawn.
+inline SparseArrays symmetric_couplings(Draw& d, Size n, Size maxPerColumn) {
+    const SparseArrays upper = random_couplings(d, n, maxPerColumn, true);
+    std::vector<std::vector<std::pair<Index, double>>> cols(n);
+    for (Size j = 0; j < n; ++j) {
+        for (Index k = upper.colStarts[j]; k < upper.colStarts[j + 1]; ++k) {
+            const Index i = upper.rowIndices[k];
+            if (i > j) continue;
+            cols[j].push_back({i, upper.values[k]});
+            if (i != j) cols[i].push_back({j, upper.values[k]});
+        }
+    }
+    SparseArrays s;
+    s.rows = n;
+    s.cols = n;
+    for (auto& c : cols) {
+        std::sort(c.begin(), c.end());
+        for (const auto& e : c) s.rowIndices.push_back(e.first), s.values.push_back(e.second);
+        s.colStarts.push_back(s.rowIndices.size());
+    }
+    return s;
+}
+
+// Labels for the driver's routines that take them (compared as doubles): none (the [] of
+// the routine), or few distinct ones with an occasional NaN or fraction.
+inline std::vector<double> coupling_labels(Draw& d, Size n) {
+    std::vector<double> l;
+    if (d.chance(0.4)) return l;
+    for (Size i = 0; i < n; ++i) {
+        l.push_back(d.chance(0.05) ? kNaN : d.chance(0.05) ? 1.5 : 1.0 + static_cast<double>(d.below(3)));
+    }
+    return l;
+}
+
+// Whole labels from 1 to L for every node, and the sizes of U and V: Potts (no V) or not.
+struct EnergyProblem {
+    Size n, labelCount;
+    bool potts;
+    std::vector<double> u, v, l;
+    SparseArrays w;
+    explicit EnergyProblem(int seed) {
+        Draw d(4000 + static_cast<std::uint64_t>(seed));
+        n = problem_size(d, 12, kDriverMedium);
+        labelCount = n == 0 ? d.below(3) : 1 + d.below(8);
+        potts = d.chance(0.5);
+        u.resize(n * labelCount);
+        for (double& x : u) x = d.value();
+        if (!potts) {
+            v.resize(labelCount * labelCount);
+            for (double& x : v) x = d.value();
+        }
+        for (Size i = 0; i < n; ++i) l.push_back(1.0 + static_cast<double>(d.below(labelCount)));
+        w = d.chance(0.5) ? symmetric_couplings(d, n, 6) : random_couplings(d, n, 6, d.chance(0.5));
+    }
+};
+
+// anchor_couplings needs rows ascending; anchors_from_couplings takes any order.
+struct CouplingProblem {
+    Size n;
+    SparseArrays w;
+    std::vector<double> labels, order;
+    double beta;
+    CouplingProblem(int seed, bool anyRowOrder) {
+        Draw d(5000 + static_cast<std::uint64_t>(seed));
+        n = problem_size(d, 15, kDriverMedium);
+        w = d.chance(0.6) ? symmetric_couplings(d, n, 6)
+                          : random_couplings(d, n, 6, !anyRowOrder || d.chance(0.5));
+        labels = coupling_labels(d, n);
+        for (Size i = 0; i < n; ++i) {
+            order.push_back(1.0 + static_cast<double>(d.below(n)) + (d.chance(0.2) ? 0.7 : 0.0));
+        }
+        // Often a beta that sums of whole weights over whole degrees reach exactly (a tie
+        // with the sum takes the node).
+        const double exact[] = {0.25, 0.5, 0.75};
+        beta = d.chance(0.05)  ? kNaN
+               : d.chance(0.5) ? exact[d.below(3)]
+                               : 0.01 + 0.98 * d.unit();
+    }
+    const double* labelsOrNull() const { return labels.empty() ? nullptr : labels.data(); }
+};
+
+struct AssignProblem {
+    Size n;
+    SparseArrays w;
+    std::vector<unsigned char> isAnchor;
+    std::vector<double> labels;
+    explicit AssignProblem(int seed) {
+        Draw d(6000 + static_cast<std::uint64_t>(seed));
+        n = problem_size(d, 15, kDriverMedium);
+        w = d.chance(0.5) ? symmetric_couplings(d, n, 8) : random_couplings(d, n, 8, d.chance(0.5));
+        const double share = d.unit();
+        for (Size i = 0; i < n; ++i) isAnchor.push_back(d.chance(share) ? 1 : 0);
+        labels = coupling_labels(d, n);
+    }
+    const double* labelsOrNull() const { return labels.empty() ? nullptr : labels.data(); }
+};
+
+// Nc from 1 to N (0 with no node), every aggregate a whole number from 1 to Nc, some empty.
+struct AggregateProblem {
+    Size n, labelCount, coarseCount;
+    bool potts;
+    std::vector<double> u, v, aggregate;
+    SparseArrays w;
+    explicit AggregateProblem(int seed) {
+        Draw d(7000 + static_cast<std::uint64_t>(seed));
+        n = problem_size(d, 12, kDriverMedium);
+        coarseCount = n == 0 ? 0 : 1 + d.below(d.chance(0.5) ? n : 1 + n / 3);
+        labelCount = d.below(6);
+        potts = d.chance(0.5);
+        u.resize(n * labelCount);
+        for (double& x : u) x = d.value();
+        if (!potts) {
+            v.resize(labelCount * labelCount);
+            for (double& x : v) x = d.value();
+        }
+        for (Size i = 0; i < n; ++i) aggregate.push_back(1.0 + static_cast<double>(d.below(coarseCount)));
+        w = d.chance(0.5) ? symmetric_couplings(d, n, 6) : random_couplings(d, n, 6, d.chance(0.5));
     }
 };
 
