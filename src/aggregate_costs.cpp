@@ -14,6 +14,7 @@
 // nodes i of aggregate c, plus, under V, V(a, a) times the sum of the couplings inside c.
 #include "aggregate_arguments.h"
 #include "kernels/aggregate.h"
+#include "cost_arguments.h"
 #include "mslabel_host.h"
 
 namespace {
@@ -27,6 +28,9 @@ constexpr mslabel::Protocol kProtocol{IN_COUNT, "aggregate_costs:nargin",
 constexpr mslabel::AggregateErrors kAggregateErrors{
     "aggregate_costs:aggregate", "aggregate_costs:coarseCount", "aggregate_costs:aggregateRange"};
 
+constexpr mslabel::CostErrors kCostErrors{"aggregate_costs:U", "aggregate_costs:V", "aggregate_costs:W",
+                                        "aggregate_costs:size"};
+
 }  // namespace
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -35,24 +39,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     const mxArray* U = prhs[IN_U];
     const mxArray* V = prhs[IN_V];
     const mxArray* W = prhs[IN_W];
-    if (!mslabel::is_real_full_double_matrix(U)) {
-        mslabel::raise_error("aggregate_costs:U", "U must be a real full double matrix");
-    }
-    if (!mslabel::is_real_full_double_matrix(V)) {
-        mslabel::raise_error("aggregate_costs:V", "V must be [] or a real full double matrix");
-    }
-    if (!mslabel::is_real_sparse_double(W) || mxGetNumberOfDimensions(W) != 2 ||
-        mxGetM(W) != mxGetN(W)) {
-        mslabel::raise_error("aggregate_costs:W", "W must be a real sparse double square matrix");
-    }
-    const Size nodeCount = mxGetN(W);
-    const bool potts = mxGetNumberOfElements(V) == 0;
-    const Size labelCount = potts ? mxGetN(U) : mxGetM(U);
-    if ((potts ? mxGetM(U) : mxGetN(U)) != nodeCount ||
-        (!potts && (mxGetM(V) != labelCount || mxGetN(V) != labelCount))) {
-        mslabel::raise_error("aggregate_costs:size",
-                             "U must be N-by-L when V is [], else L-by-N with V L-by-L");
-    }
+    const mslabel::CostProblem problem = mslabel::read_cost_problem(kCostErrors, U, V, W);
+    const Size nodeCount = problem.nodeCount;
+    const Size labelCount = problem.labelCount;
+    const bool potts = problem.potts;
     const Size coarseCount =
         mslabel::read_aggregates(kAggregateErrors, prhs[IN_AGGREGATE], prhs[IN_NC], nodeCount);
 

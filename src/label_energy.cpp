@@ -10,6 +10,7 @@
 //
 // Returns the energy as a 1-by-1 double.
 #include "kernels/label_energy.h"
+#include "cost_arguments.h"
 #include "mslabel_host.h"
 
 namespace {
@@ -20,6 +21,9 @@ enum Input { IN_U, IN_V, IN_W, IN_L, IN_COUNT };
 
 constexpr mslabel::Protocol kProtocol{IN_COUNT, "label_energy:nargin", "label_energy:nargout"};
 
+constexpr mslabel::CostErrors kCostErrors{"label_energy:U", "label_energy:V", "label_energy:W",
+                                        "label_energy:size"};
+
 }  // namespace
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -29,25 +33,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     const mxArray* V = prhs[IN_V];
     const mxArray* W = prhs[IN_W];
     const mxArray* l = prhs[IN_L];
-    if (!mslabel::is_real_full_double_matrix(U)) {
-        mslabel::raise_error("label_energy:U", "U must be a real full double matrix");
-    }
-    if (!mslabel::is_real_full_double_matrix(V)) {
-        mslabel::raise_error("label_energy:V", "V must be [] or a real full double matrix");
-    }
-    if (!mslabel::is_real_sparse_double(W) || mxGetNumberOfDimensions(W) != 2 ||
-        mxGetM(W) != mxGetN(W)) {
-        mslabel::raise_error("label_energy:W", "W must be a real sparse double square matrix");
-    }
-    const Size nodeCount = mxGetN(W);
-    const bool potts = mxGetNumberOfElements(V) == 0;
-    const Size labelCount = potts ? mxGetN(U) : mxGetM(U);
-    const Size uNodes = potts ? mxGetM(U) : mxGetN(U);
-    if (uNodes != nodeCount ||
-        (!potts && (mxGetM(V) != labelCount || mxGetN(V) != labelCount))) {
-        mslabel::raise_error("label_energy:size",
-                             "U must be N-by-L when V is [], else L-by-N with V L-by-L");
-    }
+    const mslabel::CostProblem problem = mslabel::read_cost_problem(kCostErrors, U, V, W);
+    const Size nodeCount = problem.nodeCount;
+    const Size labelCount = problem.labelCount;
+    const bool potts = problem.potts;
     if (!mslabel::is_real_full_double(l) || mxGetNumberOfElements(l) != nodeCount) {
         mslabel::raise_error("label_energy:l", "l must be a real full double array of N labels");
     }
