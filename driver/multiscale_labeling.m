@@ -140,7 +140,7 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %   See also IMAGE_LEVELS, IMAGE_UNARY_COSTS, GRID_COUPLINGS, LABELS_TO_IMAGE,
   %   LABELING_ENERGY, ICM_SWEEPS, SELECTANCHORS, THINCOLUMNS, UNIFORM_LABEL_SWEEP,
   %   MATRIX_LABEL_SWEEP, LABEL_ENERGY, ANCHORS_FROM_COUPLINGS, ASSIGN_TO_ANCHORS,
-  %   AGGREGATE_COSTS, AGGREGATE_COUPLINGS.
+  %   AGGREGATE_COSTS, AGGREGATE_COUPLINGS, COUPLING_FAULT.
   t_total = tic;
   if nargin < 2
     error('multiscale_labeling:nargin', ...
@@ -583,20 +583,20 @@ function check_problem(U, W)
     error('multiscale_labeling:W', 'W must be N-by-N, N = size(U,1) = %d; got %s', N, ...
           describe_value(W));
   end
-  [i, j, w] = find(W);
-  bad = find(~isfinite(w), 1);
-  if ~isempty(bad)
-    error('multiscale_labeling:W', 'W must be finite; W(%d,%d) is %g', i(bad), j(bad), w(bad));
-  end
-  bad = find(w < 0, 1);
-  if ~isempty(bad)
-    error('multiscale_labeling:W', 'W must be non-negative; W(%d,%d) is %g', ...
-          i(bad), j(bad), w(bad));
-  end
-  [i, j] = find(W ~= W.');
-  if ~isempty(i)
-    error('multiscale_labeling:W', 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
-          i(1), j(1), full(W(i(1), j(1))), j(1), i(1), full(W(j(1), i(1))));
+  % One pass over W's storage, without a transposed copy or a list of its entries: the
+  % first entry not finite, else the first negative one, else the first W(i,j) ~= W(j,i).
+  fault = coupling_fault(W);
+  i = fault(2);
+  j = fault(3);
+  switch fault(1)
+    case 1
+      error('multiscale_labeling:W', 'W must be finite; W(%d,%d) is %g', i, j, full(W(i, j)));
+    case 2
+      error('multiscale_labeling:W', 'W must be non-negative; W(%d,%d) is %g', i, j, ...
+            full(W(i, j)));
+    case 3
+      error('multiscale_labeling:W', 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
+            i, j, full(W(i, j)), j, i, full(W(j, i)));
   end
 end
 
