@@ -28,6 +28,7 @@
 %   assign_to_anchors      - each node's strongest coarse node
 %   aggregate_costs        - the coarse unary costs of an aggregation
 %   aggregate_couplings    - the coarse couplings of an aggregation
+%   coupling_fault         - the first entry of W not finite, negative or not symmetric
 %
 % Examples (they write their pictures as PNG files into a folder you name):
 %   segmentation_example - a colour image into k classes, and a foreground against its

@@ -7,7 +7,9 @@ function [l, sweeps, energies] = icm_sweeps(U, W, l, maxSweeps, V)
   %   SWEEPS the number of sweeps made (the last one changed nothing, unless MAXSWEEPS
   %   was reached). MAXSWEEPS defaults to Inf. W must be symmetric, finite and
   %   non-negative, V symmetric (on other couplings ICM may never stop); labels outside 1
-  %   to size(U,2), and labels that are not numbers, are refused.
+  %   to size(U,2), and labels that are not numbers, are refused. The error on W names
+  %   the first entry not finite, else the first negative one, else the first W(i,j) ~=
+  %   W(j,i), in column-major order (COUPLING_FAULT).
   %
   %   Errors: icm_sweeps:nargin, :maxSweeps, :labels, :W and :V; the errors of the
   %   sweep routines (U, W or V of the wrong class or size) pass through unchanged.
@@ -53,15 +55,16 @@ function [l, sweeps, energies] = icm_sweeps(U, W, l, maxSweeps, V)
   end
   % ICM stops for symmetric couplings and pair costs (every change lowers the energy, or
   % keeps it and takes a lower label); on others it may cycle for ever.
-  if issparse(W) && isreal(W) && size(W, 1) == size(W, 2)
-    [i, j, w] = find(W);
-    bad = find(~(w >= 0) | ~isfinite(w), 1);
-    if ~isempty(bad)
+  % COUPLING_FAULT reads W once in place (no transposed copy, no list of its entries). A W
+  % that is not a real sparse double square matrix is left to the sweep's own error.
+  if issparse(W) && isreal(W) && isa(W, 'double') && size(W, 1) == size(W, 2)
+    fault = coupling_fault(W);
+    i = fault(2);
+    j = fault(3);
+    if fault(1) == 1 || fault(1) == 2
       error('icm_sweeps:W', 'W must be finite and non-negative; W(%d,%d) is %g', ...
-            i(bad), j(bad), full(w(bad)));
-    end
-    [i, j] = find(W ~= W.', 1);
-    if ~isempty(i)
+            i, j, full(W(i, j)));
+    elseif fault(1) == 3
       error('icm_sweeps:W', 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
             i, j, full(W(i, j)), j, i, full(W(j, i)));
     end

@@ -140,7 +140,7 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %   See also IMAGE_LEVELS, IMAGE_UNARY_COSTS, GRID_COUPLINGS, LABELS_TO_IMAGE,
   %   LABELING_ENERGY, ICM_SWEEPS, SELECTANCHORS, THINCOLUMNS, UNIFORM_LABEL_SWEEP,
   %   MATRIX_LABEL_SWEEP, LABEL_ENERGY, ANCHORS_FROM_COUPLINGS, ASSIGN_TO_ANCHORS,
-  %   AGGREGATE_COSTS, AGGREGATE_COUPLINGS.
+  %   AGGREGATE_COSTS, AGGREGATE_COUPLINGS, COUPLING_FAULT.
   t_total = tic;
   if nargin < 2
     error('multiscale_labeling:nargin', ...
@@ -235,9 +235,9 @@ function [pyramid, clock] = down_pass(finest, l, energy_in, cycle, opt, clock)
      pyramid.energies(k), pyramid.down(k).trace, clock] = ...
         sweep_level(lev, pyramid.labels{k}, pyramid.energies(k), max_sweeps, ...
                     opt.trace && k == 1, clock);
-    ord = visiting_order(opt.order, lev.N, fine_order);
     before = clock;
-    [link, coarse, lc, clock] = coarsen(lev, pyramid.labels{k}, cycle > 1, ord, opt, clock);
+    [link, coarse, lc, clock] = coarsen(lev, pyramid.labels{k}, cycle > 1, ...
+                                        visiting_order(opt.order, lev.N, fine_order), opt, clock);
     link.time = routine_times(clock, before);
     if coarse.N >= lev.N
       break;
@@ -380,13 +380,14 @@ function [link, coarse, lc, clock] = coarsen(lev, l, same_label, ord, opt, clock
     label_filter = l;
   end
   [anchors, clock] = choose_anchors(lev, label_filter, ord, opt.beta, clock);
+  ord = []; %#ok<NASGU> frees the order (N doubles) before the coarse problem is built
   t = tic;
   coarse_nodes = find(anchors);
   lc = l(coarse_nodes);
   lc = lc(:);
   clock.coarsening = clock.coarsening + toc(t);
   if opt.maxD == 1
-    [link, coarse, clock] = aggregate(lev, anchors, label_filter, clock);
+    [link, coarse, clock] = aggregate(lev, anchors, label_filter, isnumeric(opt.order), clock);
   else
     [link, coarse, clock] = interpolate(lev, anchors, label_filter, opt.maxD, clock);
   end
@@ -402,14 +403,19 @@ end
 
 % Hard aggregation: each fine node belongs to the coarse node it is coupled to most
 % strongly (a coarse node to itself); the coarse problem is exact.
-function [link, coarse, clock] = aggregate(lev, anchors, label_filter, clock)
+% LINK.coarse_index (each coarse node's number at its own fine node, 0 elsewhere) is made
+% only WITH_INDEX, for a given visiting order, which it carries to the coarse level.
+function [link, coarse, clock] = aggregate(lev, anchors, label_filter, with_index, clock)
   t = tic;
   members = assign_to_anchors(lev.W, anchors, label_filter);
   clock.assign_to_anchors = clock.assign_to_anchors + toc(t);
   t = tic;
   Nc = nnz(anchors);
   link.strongest = members;
-  link.coarse_index = members .* anchors(:);
+  link.coarse_index = [];
+  if with_index
+    link.coarse_index = members .* anchors(:);
+  end
   link.entries = nnz(members);
   clock.coarsening = clock.coarsening + toc(t);
   t = tic;
@@ -583,20 +589,20 @@ function check_problem(U, W)
     error('multiscale_labeling:W', 'W must be N-by-N, N = size(U,1) = %d; got %s', N, ...
           describe_value(W));
   end
-  [i, j, w] = find(W);
-  bad = find(~isfinite(w), 1);
-  if ~isempty(bad)
-    error('multiscale_labeling:W', 'W must be finite; W(%d,%d) is %g', i(bad), j(bad), w(bad));
-  end
-  bad = find(w < 0, 1);
-  if ~isempty(bad)
-    error('multiscale_labeling:W', 'W must be non-negative; W(%d,%d) is %g', ...
-          i(bad), j(bad), w(bad));
-  end
-  [i, j] = find(W ~= W.');
-  if ~isempty(i)
-    error('multiscale_labeling:W', 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
-          i(1), j(1), full(W(i(1), j(1))), j(1), i(1), full(W(j(1), i(1))));
+  % One pass over W's storage, without a transposed copy or a list of its entries: the
+  % first entry not finite, else the first negative one, else the first W(i,j) ~= W(j,i).
+  fault = coupling_fault(W);
+  i = fault(2);
+  j = fault(3);
+  switch fault(1)
+    case 1
+      error('multiscale_labeling:W', 'W must be finite; W(%d,%d) is %g', i, j, full(W(i, j)));
+    case 2
+      error('multiscale_labeling:W', 'W must be non-negative; W(%d,%d) is %g', i, j, ...
+            full(W(i, j)));
+    case 3
+      error('multiscale_labeling:W', 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
+            i, j, full(W(i, j)), j, i, full(W(j, i)));
   end
 end
 

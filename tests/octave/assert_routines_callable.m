@@ -3,7 +3,8 @@ function assert_routines_callable(folder)
   % FOLDER, that HELP shows the help file beside it, and that a call on a small case worked
   % out by hand gives the right result.
   routines = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors', ...
-              'label_energy', 'anchor_couplings', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', 'aggregate_couplings'};
+              'label_energy', 'anchor_couplings', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', 'aggregate_couplings', ...
+              'coupling_fault'};
   for i = 1:numel(routines)
     name = routines{i};
     assert(which(name), fullfile(folder, [name '.' mexext()]));
@@ -32,4 +33,6 @@ function assert_routines_callable(folder)
   assert(aggregate_costs([0 1; 1 0], [], W, [1 1], 1), [1 1]);
   assert(nnz(aggregate_couplings(W, [1 1], 1)), 0);
   assert(full(anchor_couplings(W, [])), [0 1; 1 0]);
+  assert(coupling_fault(W), [0 0 0]);
+  assert(coupling_fault(triu(W)), [3 2 1]);
 end

@@ -61,7 +61,8 @@ function [broken, outcome] = run_and_check(c)
     'anchors_from_couplings', {{4, 'anchors_from_couplings:nargin', 'anchors_from_couplings:nargout'}}, ...
     'assign_to_anchors', {{3, 'assign_to_anchors:nargin', 'assign_to_anchors:nargout'}}, ...
     'aggregate_costs', {{5, 'aggregate_costs:nargin', 'aggregate_costs:nargout'}}, ...
-    'aggregate_couplings', {{3, 'aggregate_couplings:nargin', 'aggregate_couplings:nargout'}});
+    'aggregate_couplings', {{3, 'aggregate_couplings:nargin', 'aggregate_couplings:nargout'}}, ...
+    'coupling_fault', {{1, 'coupling_fault:nargin', 'coupling_fault:nargout'}});
   p = protocol.(c.name);
   [inputs, inputsId, outputsId] = p{:};
 
@@ -152,6 +153,8 @@ function [broken, outcome] = run_and_check(c)
     case 'aggregate_couplings'
       [rowsOf, valuesOf] = reference_coarse_couplings(args{:});
       broken = check_columns(out{1}, rowsOf, valuesOf);
+    case 'coupling_fault'
+      broken = check_full(out{1}, reference_fault(args{1}));
   end
 end
 
@@ -233,6 +236,25 @@ function e = reference_energy(U, V, W, l)
     end
   end
   e = unary + pairs;
+end
+
+function f = reference_fault(W)
+  % For each kind in turn (not finite, negative, W(i,j) ~= W(j,i)), every entry of a dense
+  % copy in column-major order; an entry not stored is 0.
+  D = full(W); n = columns(D);
+  f = [0 0 0];
+  for kind = 1:3
+    for j = 1:n
+      for i = 1:n
+        x = D(i, j);
+        bad = (kind == 1 && !isfinite(x)) || (kind == 2 && x < 0) || (kind == 3 && x != D(j, i));
+        if bad
+          f = [kind i j];
+          return;
+        end
+      end
+    end
+  end
 end
 
 function [rowsOf, valuesOf] = reference_normalised(W, l)

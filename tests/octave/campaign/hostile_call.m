@@ -109,6 +109,17 @@ function c = hostile_call(seed, index)
           end
       end
       hint = n;
+    case 'coupling_fault'
+      n = randi([0 6]);
+      [cols, ok(1)] = near(n);
+      sorted = true;
+      if rand() < 0.6
+        c.args = {symmetric_code(n, cols)};
+      else
+        [c.args{1}, sorted] = sparse_code(n, cols, @value);
+      end
+      if !sorted, c.expected = 'coupling_fault:rowOrder'; end
+      hint = n;
     case 'aggregate_couplings'
       n = randi([0 7]);
       [cols, ok(1)] = near(n);
@@ -252,6 +263,36 @@ function [s, sorted] = sparse_code(m, n, f)
               lit(pr));
 end
 
+function s = symmetric_code(m, n)
+  % A real sparse double m-by-n, rows ascending, usually symmetric where it is square (the
+  % pattern and the values mirrored, stored zeros included), then now and then an entry
+  % changed, added or removed.
+  D = zeros(m, n); stored = false(m, n);
+  for j = 1:n
+    for i = 1:min(j, m)
+      if rand() < 0.4
+        x = randi([0 3]);
+        if rand() < 0.1, x = value(); end
+        D(i, j) = x; stored(i, j) = true;
+        if j <= m && i <= n, D(j, i) = x; stored(j, i) = true; end
+      end
+    end
+  end
+  if rand() < 0.5 && m * n > 0
+    k = randi(m * n);
+    stored(k) = rand() < 0.7;
+    D(k) = stored(k) * value();
+  end
+  jc = 0; ir = zeros(1, 0); pr = zeros(1, 0);
+  for j = 1:n
+    rows = find(stored(:, j))';
+    ir = [ir, rows - 1];
+    pr = [pr, D(rows, j)'];
+    jc(end + 1) = numel(ir);
+  end
+  s = sprintf('csc_from_parts(%d, %d, %s, %s, %s)', m, n, lit(jc), lit(ir), lit(pr));
+end
+
 function s = hostile_code(hint)
   % Any array a confused caller could pass: every class and storage, complex, N-d, and
   % empties of every shape, with sizes near hint or wild.
@@ -287,7 +328,7 @@ function names = campaign_routines()
   if isempty(cached)
     called = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors', ...
               'label_energy', 'anchor_couplings', 'anchors_from_couplings', 'assign_to_anchors', ...
-              'aggregate_costs', 'aggregate_couplings'};
+              'aggregate_costs', 'aggregate_couplings', 'coupling_fault'};
     here = fileparts(mfilename('fullpath'));
     lines = strsplit(fileread(fullfile(here, '..', '..', '..', 'ROUTINES')), "\n");
     listed = strtrim(lines(! cellfun(@isempty, regexp(lines, '^[A-Za-z]', 'once'))));
