@@ -1,39 +1,17 @@
 // Fuzz target: coupling_fault(W) called through the stand-in host's loader with nearly
 // valid arguments, usually symmetric couplings with a few entries spoilt, every outcome held
-// to the host's rules, and every result compared with a plain scan of a dense copy of W.
+// to the host's rules, and every result compared with the reference.
 #include <algorithm>
 #include <cmath>
 
 #include "fuzz_outcome.h"
+#include "mslabel_reference.h"
 
 namespace {
 
 using namespace fuzz;
 
 const Routine kRoutine{"coupling_fault", 1, "coupling_fault:nargin", "coupling_fault:nargout"};
-
-// The fault read from a dense copy of W (stored zeros and entries not stored alike 0):
-// for each kind in turn, every entry in column-major order.
-std::vector<double> plain_fault(const mxArray* W) {
-    const std::size_t n = mxGetN(W);
-    std::vector<double> d(n * n, 0.0);
-    const mwIndex* jc = mxGetJc(W);
-    const mwIndex* ir = mxGetIr(W);
-    const double* w = mxGetPr(W);
-    for (std::size_t j = 0; j < n; ++j) {
-        for (mwIndex k = jc[j]; k < jc[j + 1]; ++k) d[ir[k] + j * n] = w[k];
-    }
-    for (int kind = 1; kind <= 3; ++kind) {
-        for (std::size_t j = 0; j < n; ++j) {
-            for (std::size_t i = 0; i < n; ++i) {
-                const double x = d[i + j * n];
-                const bool bad = kind == 1 ? !std::isfinite(x) : kind == 2 ? x < 0.0 : x != d[j + i * n];
-                if (bad) return {static_cast<double>(kind), static_cast<double>(i + 1), static_cast<double>(j + 1)};
-            }
-        }
-    }
-    return {0.0, 0.0, 0.0};
-}
 
 // An n-by-n sparse W: a symmetric pattern and values, then a few entries spoilt (a value
 // changed, a side of a pair dropped or added, a zero stored); the rows of a column now and
@@ -100,11 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           sorted ? expect_success() : expect_error("coupling_fault:rowOrder"));
     if (!result) return 0;
     check_real_full_double(kRoutine.name, result, 1, 3);
-    const std::vector<double> want = plain_fault(call.args[0].get());
+    const mxArray* W = call.args[0].get();
+    const std::vector<double> want = reference::coupling_fault(
+        {mxGetM(W), mxGetN(W), mxGetJc(W), mxGetIr(W), mxGetPr(W)});
     const double* got = mxGetPr(result);
     for (int k = 0; k < 3; ++k) {
         if (!same_bits(got[k], want[static_cast<std::size_t>(k)])) {
-            fail("coupling_fault: [%g %g %g], the plain scan gives [%g %g %g]", got[0], got[1],
+            fail("coupling_fault: [%g %g %g], the reference gives [%g %g %g]", got[0], got[1],
                  got[2], want[0], want[1], want[2]);
         }
     }

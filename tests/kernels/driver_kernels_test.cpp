@@ -14,6 +14,7 @@
 #include "kernels/anchor_couplings.h"
 #include "kernels/anchors_from_couplings.h"
 #include "kernels/assign_to_anchors.h"
+#include "kernels/coupling_fault.h"
 #include "kernels/label_energy.h"
 #include "mslabel_reference.h"
 #include "random_problems.h"
@@ -386,6 +387,20 @@ TEST(DriverKernels, AggregateCouplingsMatchesTheReference) {
         expect_same(coarse_couplings(t.w, t.aggregate, t.coarseCount),
                     reference::aggregate_couplings(t.w.csc(), t.aggregate.data(), t.coarseCount),
                     false, problem("aggregate_couplings", seed));
+    }
+}
+
+TEST(DriverKernels, CouplingFaultMatchesTheReference) {
+    for (int seed = 0; seed < kProblems; ++seed) {
+        const FaultProblem t(seed);
+        const mslabel::kernels::CouplingFault f = mslabel::kernels::coupling_fault(
+            t.n, t.w.colStarts.data(), t.w.rowIndices.data(), t.w.values.data());
+        std::vector<double> got{0.0, 0.0, 0.0};
+        if (f.kind != mslabel::kernels::CouplingFaultKind::None) {
+            got = {static_cast<double>(static_cast<int>(f.kind)), static_cast<double>(f.row + 1),
+                   static_cast<double>(f.col + 1)};
+        }
+        ASSERT_EQ(got, reference::coupling_fault(t.w.csc())) << problem("coupling_fault", seed);
     }
 }
 

@@ -466,6 +466,35 @@ inline Sparse aggregate_couplings(const Csc& w, const double* aggregate, Size co
     return wc;
 }
 
+// coupling_fault(W): [kind i j], i and j counted from 1, of W's first fault, or [0 0 0]. The
+// kinds in their order of precedence, each the first in column-major order over a dense
+// copy of W (an entry not stored counting as 0): 1, an entry that is not finite; 2, a
+// negative one (-0 is not); 3, an entry unequal to its mirror.
+inline std::vector<double> coupling_fault(const Csc& w) {
+    const Size n = w.cols;
+    std::vector<double> d(n * n, 0.0);
+    for (Size j = 0; j < n; ++j) {
+        for (Index k = w.colStarts[j]; k < w.colStarts[j + 1]; ++k) {
+            d[w.rowIndices[k] + j * n] = w.values[k];
+        }
+    }
+    for (int kind = 1; kind <= 3; ++kind) {
+        for (Size j = 0; j < n; ++j) {
+            for (Size i = 0; i < n; ++i) {
+                const double x = d[i + j * n];
+                const bool fault = kind == 1   ? !std::isfinite(x)
+                                   : kind == 2 ? x < 0.0
+                                               : x != d[j + i * n];
+                if (fault) {
+                    return {static_cast<double>(kind), static_cast<double>(i + 1),
+                            static_cast<double>(j + 1)};
+                }
+            }
+        }
+    }
+    return {0.0, 0.0, 0.0};
+}
+
 }  // namespace reference
 
 #endif

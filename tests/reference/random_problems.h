@@ -230,6 +230,21 @@ inline std::vector<double> coupling_labels(Draw& d, Size n) {
     return l;
 }
 
+// Couplings for coupling_fault: symmetric (rows ascending, as the kernel requires), then,
+// in most problems, a few stored values changed, which may make them negative, not finite,
+// or unequal to their mirrors.
+struct FaultProblem {
+    Size n;
+    SparseArrays w;
+    explicit FaultProblem(int seed) {
+        Draw d(static_cast<std::uint64_t>(seed) + 9000);
+        n = problem_size(d, 8, 200);
+        w = symmetric_couplings(d, n, 6);
+        if (w.values.empty() || d.chance(0.25)) return;
+        for (Size s = 1 + d.below(3); s > 0; --s) w.values[d.below(w.values.size())] = weight(d);
+    }
+};
+
 // Whole labels from 1 to L for every node, and the sizes of U and V: Potts (no V) or not.
 struct EnergyProblem {
     Size n, labelCount;
