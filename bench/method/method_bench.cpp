@@ -33,7 +33,7 @@ namespace {
 // contrast-sensitive); "strong": a weight of 16 in place of 6. The unary costs run from 0
 // to 72 (8 per squared label unit): a weight of 6 per neighbour smooths moderately, 16
 // strongly.
-std::vector<Spec> problem_specs() {
+std::vector<Recipe> problem_recipes() {
     using P = PairCost;
     return {
         {"512-L2-potts-4", 512, 512, 2, P::potts, 0, 4, false, 6, 11},
@@ -239,12 +239,12 @@ int main(int argc, char** argv) {
     try {
         if (cmd == "list" && argc == 3) {
             const std::string mode = argv[2];
-            for (const Spec& s : problem_specs())
+            for (const Recipe& s : problem_recipes())
                 if (mode == "full" || s.rows <= 512) std::printf("%s\n", s.name.c_str());
             return 0;
         }
         if (cmd == "generate" && argc == 4) {
-            for (const Spec& s : problem_specs())
+            for (const Recipe& s : problem_recipes())
                 if (s.name == argv[2]) {
                     write_problem(generate(s), argv[3]);
                     return 0;

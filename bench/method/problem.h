@@ -63,7 +63,7 @@ inline std::vector<int> least_cost_labels(const Problem& p) {
 
 enum class PairCost { potts, truncated_linear, truncated_quadratic };
 
-struct Spec {
+struct Recipe {
     std::string name;
     int64_t rows, cols;
     int L;
@@ -95,7 +95,7 @@ private:
     uint64_t state_;
 };
 
-inline Problem generate(const Spec& s) {
+inline Problem generate(const Recipe& s) {
     constexpr int cell = 40;              // pixels per Voronoi block side
     constexpr double noise = 0.6;         // noise sigma, in label units
     constexpr double texture = 0.35;      // stripe amplitude, in label units

@@ -111,12 +111,12 @@ TEST(ExpansionMove, OneCutIsTheExactMinimumForTwoLabels) {
 }
 
 TEST(Expansion, RunReportsTheEnergyOfItsLabellingAndEndsAtAFixedPoint) {
-    const mslabel_bench::Spec specs[] = {
+    const mslabel_bench::Recipe recipes[] = {
         {"potts-4", 23, 31, 5, PairCost::potts, 0, 4, false, 6, 3},
         {"tlin-8c", 29, 17, 7, PairCost::truncated_linear, 2, 8, true, 6, 4}};
-    for (const auto& spec : specs) {
-        SCOPED_TRACE(spec.name);
-        const Problem p = mslabel_bench::generate(spec);
+    for (const auto& recipe : recipes) {
+        SCOPED_TRACE(recipe.name);
+        const Problem p = mslabel_bench::generate(recipe);
         Expansion expansion(p);
         std::vector<int> l = mslabel_bench::least_cost_labels(p);
         const double start = energy_of(p, l);
@@ -158,8 +158,8 @@ TEST(Expansion, RefusesWhatItCannotMinimise) {
 }
 
 TEST(ProblemFile, ReadsBackWhatWasWritten) {
-    const mslabel_bench::Spec spec{"file", 13, 9, 3, PairCost::truncated_quadratic, 4, 8, true, 5, 9};
-    const Problem p = mslabel_bench::generate(spec);
+    const mslabel_bench::Recipe recipe{"file", 13, 9, 3, PairCost::truncated_quadratic, 4, 8, true, 5, 9};
+    const Problem p = mslabel_bench::generate(recipe);
     const std::string path = testing::TempDir() + "mslabel_problem_file_test.bin";
     mslabel_bench::write_problem(p, path);
     const Problem q = mslabel_bench::read_problem(path);
