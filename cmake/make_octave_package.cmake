@@ -43,8 +43,9 @@ endif()
 # Tests: every Octave test and helper of the project that needs no source tree, and the
 # sources of the test helper modules, which the Makefile builds into inst/tests.
 file(GLOB tests ${SOURCE_DIR}/tests/octave/*.m)
-# The examples' tests stay out: they draw pictures, which needs a plotting toolkit.
-list(FILTER tests EXCLUDE REGEX "/(run_octave_tests|test_mslabel_build|test_multiscale_demo|test_segmentation_example)\\.m$")
+# The examples' tests stay out: they draw pictures, which needs a plotting toolkit; and the
+# README's example's, which reads the README of the source tree.
+list(FILTER tests EXCLUDE REGEX "/(run_octave_tests|test_mslabel_build|test_multiscale_demo|test_segmentation_example|test_readme_example)\\.m$")
 file(COPY ${tests} DESTINATION ${stage}/inst/tests)
 file(GLOB test_helpers ${SOURCE_DIR}/tests/octave/*.cpp)
 file(COPY ${test_helpers} DESTINATION ${stage}/src/tests)
