@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # mslabel's one entry point for building, testing and the demo.
 #
-#   ./run.sh demo    install what is missing, build, run the Octave multiscale demo (256x256,
-#                    writes build/multiscale_demo.png and build/multiscale_energy.png)
+#   ./run.sh demo    install what is missing, build the Octave modules (only those), run the
+#                    Octave multiscale demo (256x256, writes build/multiscale_demo.png and
+#                    build/multiscale_energy.png)
 #   ./run.sh demo large   the same demo on a 1000x1000 image, with the time in each routine
 #   ./run.sh test    install what is missing, build, run every test: the stand-in host's,
 #                    the same under AddressSanitizer and UndefinedBehaviorSanitizer (GCC and
@@ -18,6 +19,9 @@
 #   ./run.sh bench   install what is missing, build, run the benchmark (bench/README.md)
 #   ./run.sh bench method [quick]   the method benchmark: the driver, ICM and alpha-expansion
 #                    on generated problems (quick: 512x512 only, one repeat)
+#
+# MSLABEL_JOBS (a whole number, default the number of cores) limits the compile jobs, and
+# the tests of ./run.sh test, that run at once, as in: MSLABEL_JOBS=2 ./run.sh demo
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -72,12 +76,13 @@ install_missing() {  # install_missing GROUP...: the packages of those groups th
     fi
 }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${MSLABEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "MSLABEL_JOBS must be a whole number of jobs, at least 1; got '$jobs'" >&2; exit 2; }
 
 # The routines: the project's one list (ROUTINES, one name a line).
 mapfile -t routines < <(grep -E '^[A-Za-z]' ROUTINES)
 
-build() {  # build DIR [cmake options...]
+build() {  # build DIR [cmake options...]: configures DIR and builds every target
     local dir=$1
     shift
     cmake -S . -B "$dir" "$@"
@@ -160,7 +165,8 @@ case "${1:-}" in
         ;;
     demo)
         install_missing cmake build plot
-        build build
+        cmake -S . -B build
+        cmake --build build --target octave_modules -j "$jobs"
         run_demo "${2:-}"
         ;;
     bench)

@@ -58,6 +58,8 @@ function(mslabel_add_routine name)
             LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/octave$<0:>)
         target_link_libraries(${name}_octave PRIVATE mslabel::octave)
         configure_file(${help} ${CMAKE_BINARY_DIR}/octave/${name}.m COPYONLY)
+        list(APPEND MSLABEL_OCTAVE_MODULES ${name}_octave)
+        set(MSLABEL_OCTAVE_MODULES ${MSLABEL_OCTAVE_MODULES} PARENT_SCOPE)
     endif()
 
     if(MSLABEL_MATLAB_FOUND)

@@ -1,8 +1,8 @@
 # cmake -P script: makes the binary archive for MATLAB on Linux,
 # OUTPUT_DIR/mslabel-VERSION-glnxa64.zip. It unpacks to one folder, mslabel (so that
 # "help mslabel" prints its Contents.m), holding the modules (MODULES, a ,-list of files),
-# the help files of matlab/, every function of driver/ (when it exists), the examples a
-# user runs (EXAMPLES, a ,-list of names in examples/), LICENSE, NEWS, a README, and in
+# the help files of matlab/, every function of driver/ (when it exists) with its private/
+# folder beside them, the examples a user runs (EXAMPLES, a ,-list of names in examples/), LICENSE, NEWS, a README, and in
 # source/ what the build script needs to compile the modules afresh. Run by the target
 # "dist"; the tests run it too.
 foreach(var SOURCE_DIR OUTPUT_DIR VERSION MODULES EXAMPLES)
@@ -31,6 +31,11 @@ foreach(example IN LISTS EXAMPLES)
     list(APPEND functions ${SOURCE_DIR}/examples/${example}.m)
 endforeach()
 file(COPY ${functions} DESTINATION ${stage})
+# The driver calls its private functions, which MATLAB and Octave find only in a folder
+# private beside the caller.
+if(IS_DIRECTORY ${SOURCE_DIR}/driver/private)
+    file(COPY ${SOURCE_DIR}/driver/private DESTINATION ${stage})
+endif()
 file(COPY ${SOURCE_DIR}/LICENSE ${SOURCE_DIR}/NEWS DESTINATION ${stage})
 set(MSLABEL_VERSION ${VERSION})
 configure_file(${SOURCE_DIR}/packaging/matlab/README.md ${stage}/README.md @ONLY)

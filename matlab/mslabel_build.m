@@ -4,7 +4,8 @@ function mslabel_build(outdir)
 %   (uniform_label_sweep, matrix_label_sweep, ThinColumns, SelectAnchors, ...) from the
 %   sources of this mslabel source tree into the folder of this script, beside their help
 %   files. Run it from MATLAB or from GNU Octave; then add that
-%   folder to the path (ADDPATH) and call the routines.
+%   folder to the path (ADDPATH) and call the routines. In Octave the routines call the
+%   new modules at once, in the same session, also when the folder was on the path before.
 %
 %   MSLABEL_BUILD(OUTDIR) puts the compiled routines into OUTDIR instead (made if missing)
 %   and copies there the help files and every other function of this folder and of the
@@ -53,6 +54,11 @@ function mslabel_build(outdir)
   end
   fprintf('mslabel %s: building with %s into %s\n', version, host, outdir);
 
+  if is_octave
+    % A module loaded from an earlier build is unloaded before its file is written over,
+    % and no routine keeps what its name resolved to before (its help file, say).
+    clear(routines{:});
+  end
   for i = 1:numel(routines)
     source = fullfile(root, 'src', [routines{i} '.cpp']);
     target = fullfile(outdir, [routines{i} '.' mexext()]);
@@ -63,6 +69,11 @@ function mslabel_build(outdir)
   if ~strcmp(canonical(outdir), canonical(here))
     copy_functions(here, outdir);
     copy_functions(fullfile(root, 'driver'), outdir);
+  end
+  if is_octave
+    % Octave sees new files in a folder of its path only when it scans the path again: the
+    % new modules are then what the routines' names call, in this session already.
+    rehash();
   end
 end
 

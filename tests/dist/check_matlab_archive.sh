@@ -2,12 +2,15 @@
 # check_matlab_archive.sh ARCHIVE ELF_CHECK SOURCE_DIR EXAMPLES ROUTINE...: unpacks the
 # binary archive for MATLAB and checks that it holds the one folder mslabel with each
 # routine's .mexa64, every function of SOURCE_DIR's matlab/ (but the build script) and
-# driver/ folders, the EXAMPLES (a ,-list of names in examples/), LICENSE, NEWS, a README
-# naming the archive's version, and in source/ what the build script needs; and that the
-# modules pass the ELF check. With OCTAVE set (an Octave program), it also follows the
-# README's install steps literally in Octave, in a home folder of its own, and checks that
-# they put the folder on the path and that "help mslabel" prints the overview, and its
-# steps that build the modules from source/, checking that they give working modules.
+# driver/ folders, the driver's private functions in private/, the EXAMPLES (a ,-list of
+# names in examples/), LICENSE, NEWS, a README naming the archive's version, and in source/
+# what the build script needs; and that the modules pass the ELF check. With OCTAVE set (an
+# Octave program), it also follows the README as an Octave user of the archive would, in
+# one fresh Octave with a home folder of its own: the install steps (the folder on the path,
+# "help mslabel" prints the overview, a driver helper runs before any build), the steps that
+# compile Octave's modules into ~/mslabel (the routines are those modules, in the same
+# session), then the first steps, which run the examples into a temporary folder, and the
+# set-up of a problem.
 set -u
 archive=$1 elf_check=$2 source_dir=$3 examples=$4
 shift 4
@@ -36,6 +39,10 @@ for function in "${shipped[@]}"; do
     [ "$file" = mslabel_build.m ] && continue
     cmp -s "$function" "$dir/$file" || fail "lacks $file, or holds another"
 done
+for function in "$source_dir"/driver/private/*.m; do
+    [ -f "$function" ] || continue
+    cmp -s "$function" "$dir/private/$(basename "$function")" || fail "lacks private/$(basename "$function"), or holds another"
+done
 for file in LICENSE NEWS README.md Contents.m source/VERSION source/matlab/mslabel_build.m \
         source/host/mexfunction.map; do
     [ -s "$dir/$file" ] || fail "lacks $file"
@@ -48,36 +55,54 @@ grep -q "mslabel $version " "$dir/README.md" || fail "README does not name versi
 "$elf_check" "${modules[@]}" || status=1
 
 if [ -n "${OCTAVE:-}" ]; then
-    # The README's first MATLAB block, run as written from the folder that holds the zip.
     home=$work/home
-    mkdir -p "$home/downloads"
+    mkdir -p "$home/downloads" "$work/tmp"
     cp "$archive" "$home/downloads/"
-    steps=$(awk '/^```matlab$/ {inside = 1; next} /^```$/ {if (inside) exit} inside' "$dir/README.md")
-    grep -q unzip <<<"$steps" || fail "README's first MATLAB block does not unzip the archive"
-    report=$(cd "$home/downloads" && HOME=$home "$OCTAVE" --no-gui --norc --quiet --no-history --eval "
+    # block PATTERN: the README's first MATLAB block that matches PATTERN, as written.
+    block() {
+        awk -v want="$1" '/^```matlab$/ {inside = 1; text = ""; next}
+            /^```$/ {if (inside && text ~ want) {printf "%s", text; exit} inside = 0; next}
+            inside {text = text $0 "\n"}' "$dir/README.md"
+    }
+    install=$(block 'unzip\(')
+    build=$(block 'mslabel_build\(')
+    first=$(block 'segmentation_example\(')
+    setup=$(block 'image_levels\(')
+    for part in install build first setup; do
+        [ -n "${!part}" ] || fail "README has no MATLAB block for the $part steps"
+    done
+    # Run from the folder that holds the zip; tempdir is a folder of the test's own.
+    report=$(cd "$home/downloads" && HOME=$home TMPDIR=$work/tmp "$OCTAVE" --no-gui --norc --quiet --no-history --eval "
         crash_dumps_octave_core(false);
-        $steps
+        $install
         found = fileparts(which('multiscale_labeling'));
-        printf('multiscale_labeling in [%s]\n', found);
-        exit(! strcmp(found, fullfile('$home', 'mslabel')));" 2>&1)
-    rc=$?
-    [ $rc -eq 0 ] || fail "the README's install steps do not put ~/mslabel on the path: $report"
-    grep -q "image_unary_costs" <<<"$report" || fail "help mslabel does not print the overview: $report"
-    # The README's block that builds the modules afresh from source/, run as written: in
-    # Octave it compiles .mex modules into ~/mslabel, which must then be called there.
-    build=$(awk '/^```matlab$/ {inside = 1; block = ""; next}
-                 /^```$/ {if (inside && block ~ /mslabel_build/) {printf "%s", block; exit} inside = 0; next}
-                 inside {block = block $0 "\n"}' "$dir/README.md")
-    [ -n "$build" ] || fail "README has no MATLAB block that runs mslabel_build"
-    report=$(cd "$home" && HOME=$home "$OCTAVE" --no-gui --norc --quiet --no-history --eval "
-        crash_dumps_octave_core(false);
+        if ! strcmp(found, fullfile('$home', 'mslabel'))
+          printf('STEP install: multiscale_labeling is in [%s]\n', found); exit(1);
+        end
+        % A helper of plain code runs before any build; it needs its private functions.
+        image_levels([0 0 1 1], 2);
         $build
-        addpath(fullfile(getenv('HOME'), 'mslabel'));
         found = which('ThinColumns');
-        printf('ThinColumns is [%s]\n', found);
-        exit(! strcmp(found, fullfile('$home', 'mslabel', ['ThinColumns.' mexext()])) || ...
-             ! isequal(ThinColumns(sparse([1; 3; 2]), 1), sparse(2, 1, 3, 3, 1)));" 2>&1)
-    [ $? -eq 0 ] || fail "the README's build steps do not give working modules in ~/mslabel: $report"
+        if ! strcmp(found, fullfile('$home', 'mslabel', ['ThinColumns.' mexext()])) || ...
+            ! isequal(ThinColumns(sparse([1; 3; 2]), 1), sparse(2, 1, 3, 3, 1))
+          printf('STEP build: ThinColumns is [%s]\n', found); exit(1);
+        end
+        $first
+        pictures = {'segmentation_example.png', 'multiscale_demo.png', 'multiscale_energy.png'};
+        for i = 1:numel(pictures)
+          if ! exist(fullfile('$work/tmp', pictures{i}), 'file')
+            printf('STEP first: no %s in tempdir\n', pictures{i}); exit(1);
+          end
+        end
+        $setup
+        if ! isequal(size(segmented), size(img))
+          printf('STEP setup: segmented is %s\n', mat2str(size(segmented))); exit(1);
+        end
+        printf('STEP all done\n');" 2>&1)
+    rc=$?
+    grep -q "image_unary_costs" <<<"$report" || fail "help mslabel does not print the overview: $report"
+    [ $rc -eq 0 ] && grep -q "STEP all done" <<<"$report" || \
+        fail "the README's steps fail in Octave: $report"
 fi
 [ $status -eq 0 ] && echo "ok $archive"
 exit $status

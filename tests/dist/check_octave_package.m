@@ -4,8 +4,9 @@ function check_octave_package(tarball, elf_check, source_dir)
   % written) and checks that no warning came, loads it, checks that it holds every function
   % of SOURCE_DIR's matlab/ (but the build script) and driver/ folders, that "help mslabel"
   % prints the overview and "pkg describe" the function index, that each routine is
-  % callable and shows its help, that its modules pass ELF_CHECK --octave, and runs the
-  % package's own tests with pkg test. Ends Octave with status 0 when all of that passed, 1 otherwise.
+  % callable and shows its help, that the examples run and write their pictures, that its
+  % modules pass ELF_CHECK --octave, and runs the package's own tests with pkg test. Ends
+  % Octave with status 0 when all of that passed, 1 otherwise.
   crash_dumps_octave_core(false);
   work = tempname();
   mkdir(work);
@@ -55,6 +56,13 @@ function check_octave_package(tarball, elf_check, source_dir)
 
     addpath(fullfile(folder, 'tests'));
     assert_routines_callable(folder);
+    % The examples run from the package, each writing its pictures into the folder given.
+    pictures = fullfile(work, 'pictures');
+    mkdir(pictures);
+    evalc('segmentation_example(pictures); multiscale_demo(pictures, 64);');
+    for name = {'segmentation_example.png', 'multiscale_demo.png', 'multiscale_energy.png'}
+      assert(exist(fullfile(pictures, name{1}), 'file') == 2, 'the examples wrote no %s', name{1});
+    end
 
     modules = dir(fullfile(folder, ['*.' mexext()]));
     lines = strtrim(strsplit(fileread(fullfile(source_dir, 'ROUTINES')), "\n"));

@@ -36,6 +36,30 @@
 %!   if exist(outdir, 'dir'), rmdir(outdir, 's'); end
 %! end_unwind_protect
 
+%!test  # into a folder already on the path, whose help files a call has met: callable at once
+%! root = source_root();
+%! outdir = tempname();
+%! saved = path();
+%! unwind_protect
+%!   mkdir(outdir);
+%!   copyfile(fullfile(root, 'matlab', '*.m'), outdir);
+%!   delete(fullfile(outdir, 'mslabel_build.m'));
+%!   addpath(fullfile(root, 'matlab'));
+%!   addpath(outdir);
+%!   try
+%!     ThinColumns(sparse(1), 1);
+%!     error('test:none', 'a help file ran as the routine');
+%!   catch err
+%!     assert(! isempty(strfind(err.message, 'script')), err.message);
+%!   end
+%!   evalc('mslabel_build(outdir)');
+%!   assert_routines_callable(outdir);
+%! unwind_protect_cleanup
+%!   path(saved);
+%!   confirm_recursive_rmdir(false, 'local');
+%!   if exist(outdir, 'dir'), rmdir(outdir, 's'); end
+%! end_unwind_protect
+
 %!test  # with its folder on the path by a relative name: no warning, and the path keeps it
 %! root = source_root();
 %! outdir = tempname();
