@@ -139,13 +139,13 @@ function levels = farthest_first(X, k)
   end
 end
 
+% Each class's mean over its pixels (a class without pixels keeps its level).
 function levels = class_means(X, l, k, levels)
-  counts = accumarray(l, 1, [k 1]);
-  for c = 1:size(X, 2)
-    sums = accumarray(l, X(:, c), [k 1]);
-    filled = counts > 0;
-    levels(filled, c) = sums(filled) ./ counts(filled);
-  end
+  member = sparse(l, 1:size(X, 1), 1, k, size(X, 1));
+  counts = full(sum(member, 2));
+  sums = full(member * X);
+  filled = counts > 0;
+  levels(filled, :) = sums(filled, :) ./ counts(filled);
 end
 
 % Each pixel's nearest level (squared distance over the channels), the lowest on a tie,
