@@ -141,7 +141,7 @@ end
 
 % Each class's mean over its pixels (a class without pixels keeps its level).
 function levels = class_means(X, l, k, levels)
-  member = sparse(l, 1:size(X, 1), 1, k, size(X, 1));
+  member = sparse(l, (1:size(X, 1))', 1, k, size(X, 1));
   counts = full(sum(member, 2));
   sums = full(member * X);
   filled = counts > 0;

@@ -27,7 +27,8 @@ function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
   %   2 (twice to four times the cost of a pixel one SIGMA off its level) smooths away
   %   isolated errors and keeps regions of a few pixels' width; a larger LAMBDA rounds
   %   off corners and removes thin parts, a smaller one leaves more noise. Scaling the
-  %   costs (SIGMA) and LAMBDA together changes nothing.
+  %   costs (SIGMA) and LAMBDA together changes nothing. Measured tables: doc/options.md
+  %   (source tree).
   %
   %   Errors: image_unary_costs:nargin, :nargout, :image, :levels and :sigma.
   %

@@ -65,10 +65,10 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                1/2 at the borders and corners), so a beta in [0.25, 0.5) refuses a
   %                node with two coarse neighbours taken before it: about half of the
   %                nodes become coarse nodes (a checkerboard in the natural order).
-  %                Advice: keep 0.3 on images, or try 0.4; beta from 0.2 to 0.5 gave
-  %                energies within 0.1% of one another on generated images, the time
-  %                rising with beta (fewer, larger coarse problems below 0.25; more
-  %                levels and sweeps above 0.5). The measured table: doc/options.md.
+  %                Advice: keep 0.3, or take 0.2 when time matters. Measured on images,
+  %                beta from 0.2 to 0.5 gave energies within 0.05% of one another (as
+  %                close as two seeds give), the time rising with beta (0.5 about 1.5
+  %                times that of 0.2 to 0.3). The table: doc/options.md (source tree).
   %     maxD       interpolation entries kept per fine node, a whole number >= 1
   %                (default 1: hard aggregation, the exact coarse energy).
   %     order      SELECTANCHORS visiting order: 'random' (default: a fresh random
@@ -132,8 +132,10 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %
   %   The coupling weight. Under a 4-connected Potts prior of weight LAMBDA
   %   (GRID_COUPLINGS(SZ, 4, LAMBDA)) with costs in units of the noise (IMAGE_UNARY_COSTS
-  %   with SIGMA the noise's standard deviation), LAMBDA from 1 to 2 is the range to
-  %   start from: see IMAGE_UNARY_COSTS and the measured table in doc/options.md.
+  %   with SIGMA the noise's standard deviation), start from LAMBDA = 1 to 2: measured on
+  %   a noisy image, 2 removed two thirds of the per-pixel errors and 3 or 4 little more;
+  %   a larger LAMBDA rounds corners off and removes thin parts, a smaller one leaves
+  %   noise. See IMAGE_UNARY_COSTS and the table in doc/options.md (source tree).
   %
   %   Errors: argument errors have identifiers multiscale_labeling:nargin, :nargout, :U
   %   (also when U looks transposed, L-by-N), :W, :options, :unknownOption (the message
