@@ -34,6 +34,8 @@ const EnergyCase kEnergyCases[] = {
     // Any double with no element is Potts, of whatever shape.
     {"Potts, V empty of three dimensions", rows_U, [] { return full_nd({0, 0, 3}, {}); }, chain,
      [] { return row({1, 2, 1}); }, 4},
+    {"Potts, V sparse and empty", rows_U, [] { return sparse_empty(0, 0); }, chain,
+     [] { return row({1, 2, 1}); }, 4},
     // Pairs: V(1,2) * 2 + V(2,1) * 2 = 2 + 6; the unary costs are 0.
     {"V, orientation", columns_U, skew_V, chain, [] { return column({1, 2, 1}); }, 8},
     // The diagonal of V counts: 1 + 2 * 5 + 2 * 5.
