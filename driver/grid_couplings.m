@@ -1,8 +1,9 @@
-function W = grid_couplings(sz, connectivity, lambda, img, sigma)
+function [W, varargout] = grid_couplings(sz, connectivity, lambda, img, sigma, varargin)
   % GRID_COUPLINGS Sparse couplings of the pixels of an image grid.
   %   W = GRID_COUPLINGS(SZ, CONNECTIVITY, LAMBDA) returns the N-by-N sparse symmetric
   %   couplings of a grid of SZ = [ROWS COLS] pixels, N = ROWS*COLS, numbered as IMG(:)
-  %   numbers them (column by column). CONNECTIVITY is 4 (each pixel coupled to its
+  %   numbers them (column by column); SZ may be SIZE(IMG) of a colour image (its third
+  %   element, the channels, is not read). CONNECTIVITY is 4 (each pixel coupled to its
   %   left, right, upper and lower neighbour) or 8 (the diagonal neighbours too). A
   %   horizontal or vertical pair is coupled with weight LAMBDA, a diagonal pair with
   %   LAMBDA/sqrt(2), so a straight boundary costs about the same in every direction.
@@ -12,13 +13,19 @@ function W = grid_couplings(sz, connectivity, lambda, img, sigma)
   %   exp(-(IMG(p) - IMG(q))^2 / (2*SIGMA^2)), so that a boundary is cheap where the
   %   image changes sharply. IMG is a ROWS-by-COLS real image (a grey level per pixel), or
   %   ROWS-by-COLS-by-C (a colour image), whose squared difference is summed over the
-  %   channels. Take SIGMA near the difference between two neighbours of one region (about
+  %   channels. An integer IMG is mapped onto [0, 1] as im2double maps it (uint8 divided
+  %   by 255, uint16 by 65535, a signed class from its least value to its greatest), so
+  %   that SIGMA is in the units of [0, 1] for it; any other IMG is taken as it is, SIGMA
+  %   in its units. Take SIGMA near the difference between two neighbours of one region (about
   %   sqrt(2) times the noise's standard deviation) or a little above: pairs that differ
   %   by much more are nearly uncoupled. LAMBDA weighs against the unary costs as in
   %   IMAGE_UNARY_COSTS (see its help).
   %
-  %   Arguments of any real numeric class are used as doubles. NaN or infinite pixel
+  %   SZ, LAMBDA and SIGMA of any real numeric class are used as doubles. NaN or infinite pixel
   %   values, and sizes that are not finite whole numbers, are refused.
+  %
+  %   Errors: grid_couplings:nargin, :nargout, :size, :connectivity, :lambda, :image and
+  %   :sigma.
   %
   %   The diagonal of W is empty. W suits every routine that takes couplings:
   %   UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP, MULTISCALE_LABELING, LABELING_ENERGY.
@@ -31,12 +38,8 @@ function W = grid_couplings(sz, connectivity, lambda, img, sigma)
   if nargin ~= 3 && nargin ~= 5
     error('grid_couplings:nargin', 'grid_couplings takes 3 or 5 arguments, not %d', nargin);
   end
-  if ~isnumeric(sz) || ~isreal(sz) || issparse(sz) || numel(sz) ~= 2 || ...
-      ~all(isfinite(double(sz))) || any(double(sz) < 0) || any(double(sz) ~= round(double(sz)))
-    error('grid_couplings:size', ...
-          'SZ must be [ROWS COLS], two finite whole numbers of at least 0; got %s', ...
-          describe_value(sz));
-  end
+  check_outputs('grid_couplings', nargout, 1);
+  [rows, cols] = grid_size(sz, 'grid_couplings');
   if ~(isnumeric(connectivity) && isreal(connectivity) && ~issparse(connectivity)) || ...
       ~(isequal(connectivity, 4) || isequal(connectivity, 8))
     error('grid_couplings:connectivity', 'CONNECTIVITY must be 4 or 8; got %s', ...
@@ -49,7 +52,6 @@ function W = grid_couplings(sz, connectivity, lambda, img, sigma)
   end
   % Everything in double, whatever the class of the arguments (an integer LAMBDA would
   % round every weight).
-  rows = double(sz(1)); cols = double(sz(2));
   lambda = double(lambda);
   contrast = nargin == 5;
   if contrast
@@ -59,7 +61,7 @@ function W = grid_couplings(sz, connectivity, lambda, img, sigma)
             'IMG must be a real full %d-by-%d image (SZ), grey or with channels; got %s', ...
             rows, cols, describe_value(img));
     end
-    img = reshape(double(img), rows * cols, []);
+    img = reshape(pixel_values(img), rows * cols, []);
     if ~all(isfinite(img(:)))
       error('grid_couplings:image', 'IMG must hold finite values; it holds NaN or Inf');
     end

@@ -1,4 +1,4 @@
-function [l, sweeps, energies] = icm_sweeps(U, W, l, maxSweeps, V)
+function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, varargin)
   % ICM_SWEEPS Iterated conditional modes until no label changes.
   %   [L, SWEEPS] = ICM_SWEEPS(U, W, L0, MAXSWEEPS) starts from the labels L0 and calls
   %   UNIFORM_LABEL_SWEEP (Potts pair cost) until a sweep changes no label or MAXSWEEPS
@@ -11,8 +11,9 @@ function [l, sweeps, energies] = icm_sweeps(U, W, l, maxSweeps, V)
   %   the first entry not finite, else the first negative one, else the first W(i,j) ~=
   %   W(j,i), in column-major order (COUPLING_FAULT).
   %
-  %   Errors: icm_sweeps:nargin, :maxSweeps, :labels, :W and :V; the errors of the
-  %   sweep routines (U, W or V of the wrong class or size) pass through unchanged.
+  %   Errors: icm_sweeps:nargin, :nargout, :U (not a real full double matrix, or given
+  %   transposed: L-by-N), :W, :labels (not N labels), :maxSweeps and :V (not a real
+  %   full double L-by-L matrix, NaN, not symmetric); the message names what came.
   %
   %   [L, SWEEPS] = ICM_SWEEPS(U, W, L0, MAXSWEEPS, V) uses the L-by-L symmetric pair costs
   %   V and MATRIX_LABEL_SWEEP (which takes U transposed, L-by-N: done here once).
@@ -29,6 +30,7 @@ function [l, sweeps, energies] = icm_sweeps(U, W, l, maxSweeps, V)
   if nargin < 3 || nargin > 5
     error('icm_sweeps:nargin', 'icm_sweeps takes 3 to 5 arguments, not %d', nargin);
   end
+  check_outputs('icm_sweeps', nargout, 3);
   if nargin < 4 || isempty(maxSweeps)
     maxSweeps = Inf;
   end
@@ -41,39 +43,58 @@ function [l, sweeps, energies] = icm_sweeps(U, W, l, maxSweeps, V)
   end
   maxSweeps = double(maxSweeps);
   general = nargin == 5 && ~isempty(V);
-  % Labels: numbers from 1 to L (their count, and U and W's class and size, the sweep
-  % routines test, with their own errors).
+  % U, W and the labels tested here, so that an error names the argument (the sweep
+  % routines' own errors do not).
+  if ~isa(U, 'double') || ~isreal(U) || issparse(U) || ~ismatrix(U)
+    error('icm_sweeps:U', 'U must be a real full double N-by-L matrix; got %s', ...
+          describe_value(U));
+  end
+  check_transposed('icm_sweeps', U, W);
+  [N, L] = size(U);
+  if ~issparse(W) || ~isreal(W) || ~isa(W, 'double') || ~isequal(size(W), [N N])
+    error('icm_sweeps:W', 'W must be a real sparse double N-by-N matrix, N = size(U,1) = %d; got %s', ...
+          N, describe_value(W));
+  end
   if ~(isnumeric(l) || islogical(l)) || ~isreal(l) || issparse(l)
     error('icm_sweeps:labels', 'L0 must be a real full numeric array of labels; got %s', ...
           describe_value(l));
   end
+  if numel(l) ~= N
+    error('icm_sweeps:labels', 'L0 must hold N = size(U,1) = %d labels; got %s', N, ...
+          describe_value(l));
+  end
   l = double(l(:));
-  bad = find(l ~= round(l) | l < 1 | l > size(U, 2), 1);
+  bad = find(l ~= round(l) | l < 1 | l > L, 1);
   if ~isempty(bad)
     error('icm_sweeps:labels', 'L0 must hold whole labels from 1 to %d; L0(%d) is %g', ...
-          size(U, 2), bad, l(bad));
+          L, bad, l(bad));
   end
   % ICM stops for symmetric couplings and pair costs (every change lowers the energy, or
   % keeps it and takes a lower label); on others it may cycle for ever.
-  % COUPLING_FAULT reads W once in place (no transposed copy, no list of its entries). A W
-  % that is not a real sparse double square matrix is left to the sweep's own error.
-  if issparse(W) && isreal(W) && isa(W, 'double') && size(W, 1) == size(W, 2)
-    fault = coupling_fault(W);
-    i = fault(2);
-    j = fault(3);
-    if fault(1) == 1 || fault(1) == 2
-      error('icm_sweeps:W', 'W must be finite and non-negative; W(%d,%d) is %g', ...
-            i, j, full(W(i, j)));
-    elseif fault(1) == 3
-      error('icm_sweeps:W', 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
-            i, j, full(W(i, j)), j, i, full(W(j, i)));
-    end
+  % COUPLING_FAULT reads W once in place (no transposed copy, no list of its entries).
+  fault = coupling_fault(W);
+  i = fault(2);
+  j = fault(3);
+  if fault(1) == 1 || fault(1) == 2
+    error('icm_sweeps:W', 'W must be finite and non-negative; W(%d,%d) is %g', ...
+          i, j, full(W(i, j)));
+  elseif fault(1) == 3
+    error('icm_sweeps:W', 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
+          i, j, full(W(i, j)), j, i, full(W(j, i)));
   end
-  if general && isnumeric(V) && isreal(V) && ismatrix(V) && size(V, 1) == size(V, 2)
+  if general
+    if ~isa(V, 'double') || ~isreal(V) || issparse(V) || ~isequal(size(V), [L L])
+      error('icm_sweeps:V', 'V must be a real full double L-by-L matrix, L = size(U,2) = %d; got %s', ...
+            L, describe_value(V));
+    end
+    [a, b] = find(isnan(V), 1);
+    if ~isempty(a)
+      error('icm_sweeps:V', 'V must not hold NaN; V(%d,%d) is NaN', a, b);
+    end
     [a, b] = find(V ~= V.', 1);
     if ~isempty(a)
       error('icm_sweeps:V', 'V must be symmetric; V(%d,%d) is %g but V(%d,%d) is %g', ...
-            a, b, double(V(a, b)), b, a, double(V(b, a)));
+            a, b, V(a, b), b, a, V(b, a));
     end
   end
   want_energy = nargout >= 3;

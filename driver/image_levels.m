@@ -1,9 +1,11 @@
-function [levels, l] = image_levels(img, k, maxIterations)
+function [levels, l, varargout] = image_levels(img, k, maxIterations, varargin)
   % IMAGE_LEVELS Grey or colour levels of K classes of an image, by k-means.
   %   LEVELS = IMAGE_LEVELS(IMG, K) returns the K-by-C levels (one row per class, one
   %   column per channel) of the pixels of IMG, a ROWS-by-COLS grey image (C = 1) or a
-  %   ROWS-by-COLS-by-C colour image (C = 3 for RGB), of any real numeric class (computed
-  %   in double, so an integer image gives levels on its own scale, 0 to 255 for uint8).
+  %   ROWS-by-COLS-by-C colour image (C = 3 for RGB). The levels are in the units of
+  %   [0, 1] for an integer image, which is mapped as im2double maps it (uint8 divided by
+  %   255, uint16 by 65535, a signed class from its least value to its greatest); a
+  %   double, single or logical image is taken as it is (in double).
   %   The levels are the centres of Lloyd's k-means on the pixel values. It starts without
   %   chance, so one image always gives the same levels: from the mean values of K groups
   %   of equal size of the pixels ordered by their mean over the channels (and, for a
@@ -11,15 +13,23 @@ function [levels, l] = image_levels(img, k, maxIterations)
   %   pixel nearest the mean, then each time the pixel farthest from those taken); it
   %   keeps the result of least summed squared distance. Rows are sorted by their mean
   %   over the channels, the darkest first.
+  %   An image of more than 16384 pixels is clustered on 8192 of them, evenly spaced in
+  %   the order of IMG(:); then every pixel goes to its nearest level, the levels become
+  %   the means of their classes (unless MAXITERATIONS is 0) and every pixel goes once
+  %   more to its nearest level. This keeps the time well below that of one
+  %   MULTISCALE_LABELING run on the image.
   %
   %   [LEVELS, L] = IMAGE_LEVELS(...) also returns the N-by-1 labels of the last
   %   assignment, each pixel's nearest level (N = ROWS*COLS, pixels numbered as IMG(:,:,1)
   %   numbers them).
   %
   %   IMAGE_LEVELS(IMG, K, MAXITERATIONS) makes at most MAXITERATIONS rounds from each
-  %   start (default 100); a start stops earlier when no pixel changes its class. A class that loses all its pixels
-  %   keeps its level. K must be a whole number from 1 to the number of pixels; NaN and
-  %   infinite pixel values are refused.
+  %   start (default 100); a start stops earlier when no pixel changes its class. A class
+  %   that loses all its pixels keeps its level. K must be a whole number from 1 to the
+  %   number of pixels; NaN and infinite pixel values are refused. Values of any finite
+  %   magnitude are clustered (huge ones scaled by a power of two, exactly, on the way).
+  %
+  %   Errors: image_levels:nargin, :nargout, :image, :k and :maxIterations.
   %
   %   Example:
   %     levels = image_levels(img, 3);
@@ -29,6 +39,7 @@ function [levels, l] = image_levels(img, k, maxIterations)
   if nargin < 2 || nargin > 3
     error('image_levels:nargin', 'image_levels takes 2 or 3 arguments, not %d', nargin);
   end
+  check_outputs('image_levels', nargout, 2);
   if nargin < 3
     maxIterations = 100;
   end
@@ -46,34 +57,56 @@ function [levels, l] = image_levels(img, k, maxIterations)
   end
   k = double(k);
   C = size(X, 2);
+  % Values so large that their squares or sums could overflow are divided by a power of
+  % two (exact); the levels are multiplied back at the end.
+  scale = 1;
+  [~, exponent] = log2(max(abs(X(:))));
+  if exponent > 500
+    scale = pow2(exponent - 1);
+    X = X / scale;
+  end
+  % The starts and Lloyd's steps on an evenly spaced sample of a large image.
+  sampled = n > 2^14;
+  Xs = X;
+  if sampled
+    Xs = X(unique(round(linspace(1, n, 2^13))), :);
+  end
 
   % Starts without chance: the pixels ordered by their mean over the channels (and, for
   % colour, by each channel) and cut into K groups of equal size, and the farthest-first
   % choice. Each start runs Lloyd's steps; the levels of least squared distance win (the
   % first on a tie).
-  keys = X;
+  keys = Xs;
   if C > 1
-    keys = [mean(X, 2), X];
+    keys = [mean(Xs, 2), Xs];
   end
+  ns = size(Xs, 1);
   best = Inf;
   for s = 1:size(keys, 2) + 1
     if s <= size(keys, 2)
       [~, order] = sort(keys(:, s));
-      group = zeros(n, 1);
-      group(order) = min(k, floor((0:n - 1)' * k / n) + 1);
-      start = class_means(X, group, k, zeros(k, C));
+      group = zeros(ns, 1);
+      group(order) = min(k, floor((0:ns - 1)' * k / ns) + 1);
+      start = class_means(Xs, group, k, zeros(k, C));
     else
-      start = farthest_first(X, k);
+      start = farthest_first(Xs, k);
     end
-    [candidate, labels, spread] = lloyd(X, start, k, maxIterations);
-    if spread < best
+    [candidate, labels, spread] = lloyd(Xs, start, k, maxIterations);
+    if s == 1 || spread < best
       best = spread;
       levels = candidate;
       l = labels;
     end
   end
+  if sampled
+    l = nearest_level(X, levels);
+    if maxIterations > 0
+      levels = class_means(X, l, k, levels);
+      l = nearest_level(X, levels);
+    end
+  end
   [~, rank] = sort(mean(levels, 2));
-  levels = levels(rank, :);
+  levels = levels(rank, :) * scale;
   relabel(rank) = 1:k;
   l = relabel(l);
   l = l(:);
@@ -106,13 +139,13 @@ function levels = farthest_first(X, k)
   end
 end
 
+% Each class's mean over its pixels (a class without pixels keeps its level).
 function levels = class_means(X, l, k, levels)
-  counts = accumarray(l, 1, [k 1]);
-  for c = 1:size(X, 2)
-    sums = accumarray(l, X(:, c), [k 1]);
-    filled = counts > 0;
-    levels(filled, c) = sums(filled) ./ counts(filled);
-  end
+  member = sparse(l, (1:size(X, 1))', 1, k, size(X, 1));
+  counts = full(sum(member, 2));
+  sums = full(member * X);
+  filled = counts > 0;
+  levels(filled, :) = sums(filled, :) ./ counts(filled);
 end
 
 % Each pixel's nearest level (squared distance over the channels), the lowest on a tie,

@@ -1,4 +1,4 @@
-function U = image_unary_costs(img, levels, sigma)
+function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
   % IMAGE_UNARY_COSTS Unary costs of an image's pixels against the levels of the labels.
   %   U = IMAGE_UNARY_COSTS(IMG, LEVELS, SIGMA) returns the N-by-L unary costs, one row per
   %   pixel (N = ROWS*COLS, numbered as IMG(:,:,1) numbers them), as MULTISCALE_LABELING,
@@ -9,6 +9,11 @@ function U = image_unary_costs(img, levels, sigma)
   %   ROWS-by-COLS grey image or a ROWS-by-COLS-by-C colour image of any real numeric
   %   class (computed in double), LEVELS the L-by-C levels (one row per label, as
   %   IMAGE_LEVELS gives them; a grey image's levels may be a row or a column), SIGMA > 0.
+  %   Units: an integer IMG (and integer LEVELS) is mapped onto [0, 1] as im2double maps
+  %   it (uint8 divided by 255, uint16 by 65535, a signed class from its least value to
+  %   its greatest), so that LEVELS and SIGMA are in the units of [0, 1] for it, as
+  %   IMAGE_LEVELS gives them; a double, single or logical IMG is taken as it is, and
+  %   LEVELS and SIGMA are in its units.
   %
   %   Choosing SIGMA and the coupling weight. The costs are in units of the noise: a
   %   pixel right on its level costs 0, one SIGMA away from it 1/2, and with levels D
@@ -22,7 +27,10 @@ function U = image_unary_costs(img, levels, sigma)
   %   2 (twice to four times the cost of a pixel one SIGMA off its level) smooths away
   %   isolated errors and keeps regions of a few pixels' width; a larger LAMBDA rounds
   %   off corners and removes thin parts, a smaller one leaves more noise. Scaling the
-  %   costs (SIGMA) and LAMBDA together changes nothing.
+  %   costs (SIGMA) and LAMBDA together changes nothing. Measured tables: doc/options.md
+  %   (source tree).
+  %
+  %   Errors: image_unary_costs:nargin, :nargout, :image, :levels and :sigma.
   %
   %   Example:
   %     levels = image_levels(img, 3);
@@ -34,6 +42,7 @@ function U = image_unary_costs(img, levels, sigma)
   if nargin ~= 3
     error('image_unary_costs:nargin', 'image_unary_costs takes 3 arguments, not %d', nargin);
   end
+  check_outputs('image_unary_costs', nargout, 1);
   X = image_pixels(img, 'image_unary_costs');
   C = size(X, 2);
   if ~(isnumeric(levels) || islogical(levels)) || ~isreal(levels) || issparse(levels) || ...
@@ -42,7 +51,7 @@ function U = image_unary_costs(img, levels, sigma)
           'LEVELS must be a real full L-by-C matrix (C = %d channels); got %s', C, ...
           describe_value(levels));
   end
-  levels = double(levels);
+  levels = pixel_values(levels);
   if C == 1 && size(levels, 1) == 1
     levels = levels(:);                  % a grey image's levels as a row
   end

@@ -1,4 +1,4 @@
-function e = labeling_energy(U, W, l, V)
+function [e, varargout] = labeling_energy(U, W, l, V, varargin)
   % LABELING_ENERGY The energy of a labelling of a graph.
   %   E = LABELING_ENERGY(U, W, L) returns the Potts energy
   %       E = sum_i U(i, L(i)) + sum_{i<j} W(i,j) * [L(i) ~= L(j)]
@@ -13,6 +13,9 @@ function e = labeling_energy(U, W, l, V)
   %   sum is that of the stated formula for a symmetric W. U, W and V of any real numeric
   %   class are summed in double.
   %
+  %   Errors: labeling_energy:nargin, :nargout, :U (also when U looks transposed, L-by-N),
+  %   :W, :labels and :V; the message names what came.
+  %
   %   Example:
   %     U = [0 1; 1 0; 0 1];  W = sparse([1 2], [2 3], [2 2], 3, 3);  W = W + W';
   %     e = labeling_energy(U, W, [1; 1; 1])            % gives 1
@@ -22,11 +25,13 @@ function e = labeling_energy(U, W, l, V)
   if nargin ~= 3 && nargin ~= 4
     error('labeling_energy:nargin', 'labeling_energy takes 3 or 4 arguments, not %d', nargin);
   end
+  check_outputs('labeling_energy', nargout, 1);
   [N, L] = size(U);
   if ~(isnumeric(U) || islogical(U)) || ~isreal(U) || issparse(U) || ~ismatrix(U)
     error('labeling_energy:U', 'U must be a real full N-by-L matrix; got %s', ...
           describe_value(U));
   end
+  check_transposed('labeling_energy', U, W);
   if ~issparse(W) || ~isreal(W) || ~isequal(size(W), [N N])
     error('labeling_energy:W', 'W must be a real sparse N-by-N matrix, N = size(U,1) = %d; got %s', ...
           N, describe_value(W));

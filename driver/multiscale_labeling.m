@@ -1,4 +1,4 @@
-function [l, info] = multiscale_labeling(U, W, varargin)
+function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   % MULTISCALE_LABELING Multiscale minimisation of a discrete labelling energy.
   %   L = MULTISCALE_LABELING(U, W) labels the N nodes of a graph with labels 1 to
   %   size(U,2) so as to lower the Potts energy
@@ -7,7 +7,9 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %
   %   U  N-by-L real full double unary costs, one row per node (as UNIFORM_LABEL_SWEEP
   %      takes them): U(i,a) is the cost of label a at node i. +Inf forbids a label;
-  %      NaN and -Inf are refused.
+  %      NaN and -Inf are refused, and so is a row of +Inf alone (a node with no
+  %      allowed label would make every labelling's energy Inf, with none better than
+  %      another).
   %   W  N-by-N real sparse double couplings: symmetric, finite, non-negative, the
   %      diagonal included (it is tested so, but no cost reads it). GRID_COUPLINGS
   %      builds them for an image.
@@ -63,6 +65,10 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %                1/2 at the borders and corners), so a beta in [0.25, 0.5) refuses a
   %                node with two coarse neighbours taken before it: about half of the
   %                nodes become coarse nodes (a checkerboard in the natural order).
+  %                Advice: keep 0.3, or take 0.2 when time matters. Measured on images,
+  %                beta from 0.2 to 0.5 gave energies within 0.05% of one another (as
+  %                close as two seeds give), the time rising with beta (0.5 about 1.5
+  %                times that of 0.2 to 0.3). The table: doc/options.md (source tree).
   %     maxD       interpolation entries kept per fine node, a whole number >= 1
   %                (default 1: hard aggregation, the exact coarse energy).
   %     order      SELECTANCHORS visiting order: 'random' (default: a fresh random
@@ -105,8 +111,9 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %     levels       struct array, one element per level of every cycle, finest first
   %                  within a cycle, with fields cycle, level, nodes, coarseNodes,
   %                  interpolationEntries, energyIn (of the labels the cycle brought to
-  %                  the level), preSweeps (the sweeps made on them, at the finest level
-  %                  only), energyCarried (of the labels carried down from the coarser
+  %                  the level), preSweeps (the sweeps made on them before the level
+  %                  was coarsened: at most OPTIONS.firstSweeps at the finest level,
+  %                  OPTIONS.downSweeps at a coarser one; 0 at the coarsest), energyCarried (of the labels carried down from the coarser
   %                  level; NaN at the coarsest), energyBefore and energyAfter (of the
   %                  labelling before and after the level's sweeps after the carrying),
   %                  sweeps (those sweeps), and time (a struct of the seconds spent in
@@ -123,8 +130,16 @@ function [l, info] = multiscale_labeling(U, W, varargin)
   %                  of the labelling kept after the carrying (the same sweep count)
   %                  and after each of its last sweeps
   %
-  %   Errors: argument errors have identifiers multiscale_labeling:nargin, :U, :W,
-  %   :options, :unknownOption and one per option (multiscale_labeling:beta, ...); the
+  %   The coupling weight. Under a 4-connected Potts prior of weight LAMBDA
+  %   (GRID_COUPLINGS(SZ, 4, LAMBDA)) with costs in units of the noise (IMAGE_UNARY_COSTS
+  %   with SIGMA the noise's standard deviation), start from LAMBDA = 1 to 2: measured on
+  %   a noisy image, 2 removed two thirds of the per-pixel errors and 3 or 4 little more;
+  %   a larger LAMBDA rounds corners off and removes thin parts, a smaller one leaves
+  %   noise. See IMAGE_UNARY_COSTS and the table in doc/options.md (source tree).
+  %
+  %   Errors: argument errors have identifiers multiscale_labeling:nargin, :nargout, :U
+  %   (also when U looks transposed, L-by-N), :W, :options, :unknownOption (the message
+  %   lists the valid names) and one per option (multiscale_labeling:beta, ...); the
   %   message says which condition failed and what came instead (its class and size, or
   %   the offending entry). Errors of the native routines pass through unchanged.
   %
@@ -147,6 +162,7 @@ function [l, info] = multiscale_labeling(U, W, varargin)
           'multiscale_labeling takes U, W and options (a struct or name-value pairs); got %d argument(s)', ...
           nargin);
   end
+  check_outputs('multiscale_labeling', nargout, 2);
   check_problem(U, W);
   [N, L] = size(U);
   opt = parse_options(varargin, N, L);
@@ -566,6 +582,7 @@ function check_problem(U, W)
     error('multiscale_labeling:U', ...
           'U must be a real full double N-by-L matrix; got %s', describe_value(U));
   end
+  check_transposed('multiscale_labeling', U, W);
   [N, L] = size(U);
   bad = find(isnan(U), 1);
   if ~isempty(bad)
@@ -580,6 +597,11 @@ function check_problem(U, W)
   if L < 1 && N > 0
     error('multiscale_labeling:U', ...
           'U must have at least one column (one per label); got %s', describe_value(U));
+  end
+  bad = find(all(U == Inf, 2), 1);
+  if ~isempty(bad)
+    error('multiscale_labeling:U', ...
+          'U(%d,:) is +Inf for every label: node %d has no allowed label', bad, bad);
   end
   if ~issparse(W) || ~isa(W, 'double') || ~isreal(W)
     error('multiscale_labeling:W', 'W must be a real sparse double matrix; got %s', ...
@@ -649,7 +671,8 @@ function opt = parse_options(args, N, L)
       if ~isempty(match)
         hint = sprintf(' (did you mean ''%s''? names are case-sensitive)', match{1});
       end
-      error('multiscale_labeling:unknownOption', 'unknown option ''%s''%s', names{n}, hint);
+      error('multiscale_labeling:unknownOption', 'unknown option ''%s''%s; the options are %s', ...
+            names{n}, hint, strjoin(known.', ', '));
     end
     opt.(names{n}) = values{n};
   end

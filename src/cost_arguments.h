@@ -29,14 +29,16 @@ inline CostProblem read_cost_problem(const CostErrors& errors, const mxArray* U,
     if (!is_real_full_double_matrix(U)) {
         raise_error(errors.unary, "U must be a real full double matrix");
     }
-    if (!is_real_full_double_matrix(V)) {
+    // A real double V with no element, of any shape or storage (zeros(0, 0, 3), sparse(0, 0)),
+    // is Potts; a V with elements must be a full matrix.
+    const bool potts = mxGetNumberOfElements(V) == 0;
+    if (potts ? mxIsComplex(V) || !is_double_class(V) : !is_real_full_double_matrix(V)) {
         raise_error(errors.pairCosts, "V must be [] or a real full double matrix");
     }
     if (!is_real_sparse_double(W) || mxGetNumberOfDimensions(W) != 2 || mxGetM(W) != mxGetN(W)) {
         raise_error(errors.couplings, "W must be a real sparse double square matrix");
     }
     const Size nodeCount = mxGetN(W);
-    const bool potts = mxGetNumberOfElements(V) == 0;
     const Size labelCount = potts ? mxGetN(U) : mxGetM(U);
     if ((potts ? mxGetM(U) : mxGetN(U)) != nodeCount ||
         (!potts && (mxGetM(V) != labelCount || mxGetN(V) != labelCount))) {

@@ -17,6 +17,8 @@
 
 %!test  # hand-worked, both layouts
 %! assert(aggregate_costs([1 2; 3 4; 5 6], [], sparse(3, 3), [1 2 1], 2), [6 8; 3 4]);
+%! assert(aggregate_costs([1 2; 3 4; 5 6], zeros(0, 0, 3), sparse(3, 3), [1 2 1], 2), ...
+%!        [6 8; 3 4]);                           # an empty V of any shape is Potts
 %! W = sparse([1 2], [2 3], [2 5], 3, 3);  W = W + W' + speye(3) * 7;
 %! assert(aggregate_costs([1 3 5; 2 4 6], diag([10 100]), W, [1 1 2], 2), [24 5; 206 6]);
 %! assert(aggregate_costs(ones(2, 1), [], sparse(2, 2), [1 1], 2), [2; 0]);   # one without nodes

@@ -115,14 +115,14 @@
 %! assert(all(diff(energies) <= 0));
 %! assert(energies(end), labeling_energy(U, W, l, V));
 
-%!test  # icm_sweeps argument errors; the routines' own errors pass through
+%!test  # icm_sweeps argument errors, its own before the sweep routines' errors
 %! U = zeros(2); W = sparse(2, 2);
 %! cases = {
 %!   {U, W},                  'icm_sweeps:nargin'
 %!   {U, W, [1 1], -1},       'icm_sweeps:maxSweeps'
 %!   {U, W, [1 1], 1.5},      'icm_sweeps:maxSweeps'
-%!   {U, full(W), [1 1]},     'uniform_label_sweep:line_86'
-%!   {U, W, [1 1 1]},         'uniform_label_sweep:line_99'
+%!   {U, full(W), [1 1]},     'icm_sweeps:W'
+%!   {U, W, [1 1 1]},         'icm_sweeps:labels'
 %! };
 %! for k = 1:rows(cases)
 %!   try
@@ -153,8 +153,8 @@
 %! assert(class(W), 'double');
 %! assert(full(W(1, 4)), 3 / sqrt(2), eps);      # not rounded to 2
 %! assert(full(grid_couplings(int8([1 2]), 4, single(0.1))(1, 2)), double(single(0.1)));
-%! W = grid_couplings([1 2], 4, 1, uint8([0 10]), uint8(10));
-%! assert(full(W(1, 2)), exp(-0.5), eps);        # 10 - 0 in double, not saturated
+%! W = grid_couplings([1 2], 4, 1, uint8([0 255]), uint8(1));
+%! assert(full(W(1, 2)), exp(-0.5), eps);        # 0 - 1 in double, not saturated
 
 %!test  # contrast of a colour image: squared differences summed over the channels
 %! img = cat(3, [0 1; 0 0], [0 1; 2 0], [0 0; 0 0]);   # 2-by-2, 3 channels
@@ -238,10 +238,10 @@
 %! [levels, l] = image_levels(img, 3);
 %! assert(levels, [0 0 0.9; 0.9 0 0; 0.95 0.95 0.95], 1e-15);
 %! assert(l, [2; 2; 1; 1; 3; 3]);
-%! # an integer image on its own scale, in double
+%! # an integer image in the units of [0, 1]
 %! levels = image_levels(uint8([10 20 200 210]), 2);
 %! assert(class(levels), 'double');
-%! assert(levels, [15; 205]);
+%! assert(levels, [15; 205] / 255, eps);
 %! # a class that loses its pixels keeps its level; ties go to the lower class
 %! [levels, l] = image_levels([0 0 0 0 1], 3);
 %! assert(levels, [0; 0; 1]);
@@ -257,8 +257,8 @@
 %! assert(U, [0 0.5; 2 0.5], eps);
 %! U = image_unary_costs(cat(3, 1, 2, 3), [1 2 3; 0 0 0], 1);
 %! assert(U, [0 7]);
-%! U = image_unary_costs(uint8([0 255]), uint8([0; 255]), 1);   # in double, no saturation
-%! assert(U, [0 32512.5; 32512.5 0]);
+%! U = image_unary_costs(uint8([0 255]), uint8([0; 255]), 0.5);  # in [0, 1], not saturated
+%! assert(U, [0 2; 2 0]);
 %! assert(image_unary_costs([0 1], [0 1], 1e-150), [0 5e299; 5e299 0], 1e285);
 
 %!test  # labels_to_image: label numbers, grey levels, colour levels
@@ -304,3 +304,102 @@
 %!   {[1 3], [1 2], [0 1]},              'labels_to_image:labels',     '1 to 2'
 %!   {[1 1], [1 2], {0}},                'labels_to_image:levels',     'cell'
 %! });
+
+%!test  # an integer image (or integer levels) means the same as the double one in [0, 1]
+%! rand('state', 3);
+%! img8 = uint8(floor(256 * rand(6, 7, 3)));
+%! img = double(img8) / 255;
+%! [levels8, l8] = image_levels(img8, 3);
+%! [levels, l] = image_levels(img, 3);
+%! assert(isequal(levels8, levels) && isequal(l8, l));
+%! assert(isequal(image_unary_costs(img8, levels, 0.2), image_unary_costs(img, levels, 0.2)));
+%! assert(isequal(image_unary_costs(img(:, :, 1), uint8([0; 255]), 0.2), ...
+%!                image_unary_costs(img(:, :, 1), [0; 1], 0.2)));
+%! assert(isequal(grid_couplings(size(img8), 8, 2, img8, 0.2), ...
+%!                grid_couplings([6 7], 8, 2, img, 0.2)));
+%! assert(isequal(grid_couplings(size(img8), 4, 1.5), grid_couplings([6 7], 4, 1.5)));
+%! assert(isequal(labels_to_image(l, size(img8), uint8([0 0 255; 255 0 0; 255 255 255])), ...
+%!                labels_to_image(l, size(img8), [0 0 1; 1 0 0; 1 1 1])));
+%! # the signed and 16-bit classes from their least value (0) to their greatest (1)
+%! for levels = {int8([-128; 127]), int16([-32768; 32767]), uint16([0; 65535])}
+%!   assert(labels_to_image([1 2], [1 2], levels{1}), [0 1]);
+%! end
+%! assert(labels_to_image(1, [1 1], int16(0)), 32768 / 65535, eps);
+
+%!test  # one colour level is a colour image when SZ gives the channels
+%! rgb = reshape(1:12, 2, 2, 3) / 12;
+%! level = image_levels(rgb, 1);
+%! assert(size(level), [1 3]);
+%! out = labels_to_image(ones(4, 1), size(rgb), level);
+%! assert(size(out), [2 2 3]);
+%! assert(squeeze(out(2, 2, :))', level);
+%! assert(labels_to_image([1 2 2 1], [2 2 1], [0 1]), [0 1; 1 0]);   # a grey row, C = 1
+%! check_errors(@labels_to_image, {
+%!   {[1 2 2 1], [2 2 3], [0 1]},        'labels_to_image:levels',     'L-by-3'
+%!   {[1 1], [1 2 3 4]},                 'labels_to_image:size',       '1-by-4'
+%! });
+
+%!test  # a large image: levels from a sample, then the means of every pixel's class
+%! randn('state', 4);
+%! img = [0.2 + 0.05 * randn(100, 90), 0.7 + 0.05 * randn(100, 90)];   # 18000 pixels
+%! [levels, l] = image_levels(img, 2);
+%! x = img(:);
+%! assert(levels, [mean(x(l == 1)); mean(x(l == 2))], 1e-12);
+%! assert(all(abs(x - levels(l)) <= abs(x - levels(3 - l))));    # each its nearest level
+
+%!test  # image_levels on finite values of any magnitude
+%! [levels, l] = image_levels([1e200 -1e200], 1);
+%! assert(levels, 0);
+%! assert(l, [1; 1]);
+%! [levels, l] = image_levels(realmax * [1 -1 1 -1], 2);
+%! assert(levels, realmax * [-1; 1]);
+%! assert(l, [2; 1; 2; 1]);
+%! assert(image_levels([-1e300 1 1e300], 3), [-1e300; 1; 1e300]);
+
+%!test  # errors that name the argument, and U given transposed
+%! U = zeros(3, 2); W = sparse([0 1 0; 1 0 1; 0 1 0]);
+%! check_errors(@icm_sweeps, {
+%!   {U.', W, [1 1 1]},                      'icm_sweeps:U',      'U looks transposed'
+%!   {single(U), W, [1 1 1]},                'icm_sweeps:U',      'a 3-by-2 single'
+%!   {U, sparse(4, 4), [1 1 1]},             'icm_sweeps:W',      'N = size(U,1) = 3; got a 4-by-4 sparse'
+%!   {U, W, [1 1]},                          'icm_sweeps:labels', 'N = size(U,1) = 3 labels; got a 1-by-2'
+%!   {U, W, [1 1 1], Inf, eye(3)},           'icm_sweeps:V',      'L = size(U,2) = 2; got a 3-by-3 double'
+%!   {U, W, [1 1 1], Inf, single(eye(2))},   'icm_sweeps:V',      'single'
+%!   {U, W, [1 1 1], Inf, [NaN 1; 1 0]},     'icm_sweeps:V',      'not hold NaN; V(1,1) is NaN'
+%! });
+%! check_errors(@labeling_energy, {
+%!   {U.', W, [1 1 1]},                      'labeling_energy:U', 'got a 2-by-3 U and a 3-by-3 W'
+%! });
+
+%!test  # too many inputs or outputs: NAME:nargin and NAME:nargout, as the routines give
+%! U = zeros(4, 2); W = grid_couplings([2 2], 4, 1); img = zeros(2);
+%! calls = {  # the routine, valid arguments, the most outputs
+%!   @icm_sweeps,          {U, W, [1 1 1 1], 1, []},  3
+%!   @labeling_energy,     {U, W, [1 1 1 1], 1 - eye(2)}, 1
+%!   @image_levels,        {img, 1, 1},               2
+%!   @image_unary_costs,   {img, 0, 1},               1
+%!   @grid_couplings,      {[2 2], 4, 1, img, 1},     1
+%!   @labels_to_image,     {[1 1 1 1], [2 2], 0},     1
+%!   @multiscale_labeling, {U, W},                    2
+%! };
+%! for k = 1:rows(calls)
+%!   [f, args, most] = calls{k, :};
+%!   name = func2str(f);
+%!   out = cell(1, most);
+%!   [out{:}] = f(args{:});                          # the most outputs are fine
+%!   try
+%!     out = cell(1, most + 1);
+%!     [out{:}] = f(args{:});
+%!     error('test:noError', '%s gave %d outputs', name, most + 1);
+%!   catch err
+%!     assert(err.identifier, [name ':nargout'], err.message);
+%!   end
+%!   if k < rows(calls)                              # multiscale_labeling: options follow
+%!     try
+%!       f(args{:}, 0);
+%!       error('test:noError', '%s took %d inputs', name, numel(args) + 1);
+%!     catch err
+%!       assert(err.identifier, [name ':nargin'], err.message);
+%!     end
+%!   end
+%! end

@@ -47,6 +47,9 @@
 %! assert(label_energy(U, [], sparse([1 2 1], [1 1 2], [5 9 4], 2, 2), [1 2]), 4);
 %! assert(label_energy(U, [], sparse(2, 1, 9, 2, 2), [1 2]), 0);
 %! assert(label_energy(zeros(0, 3), [], sparse(0, 0), []), 0);
+%! for none = {zeros(0, 0, 3), zeros(2, 0), sparse(0, 0)}          # no element: Potts
+%!   assert(label_energy(U, none{1}, sparse(1, 2, 4, 2, 2), [1 2]), 4);
+%! end
 
 %!test  # argument errors
 %! U = [0 1; 1 0; 0 1];  W = sparse([1 2], [2 3], [2 2], 3, 3);  W = W + W';  l = [1 2 1];

@@ -36,6 +36,10 @@ const CostCase kCostCases[] = {
      [] { return sparse_empty(3, 3); }, [] { return row({1, 2, 1}); }, 2, 2, 2, {6, 3, 8, 4}},
     {"Potts: couplings inside add nothing", [] { return full(3, 2, {1, 3, 5, 2, 4, 6}); }, none,
      couplings, [] { return row({1, 1, 2}); }, 2, 2, 2, {4, 5, 6, 6}},
+    // Any double with no element is Potts, of whatever shape.
+    {"Potts: V empty of three dimensions", [] { return full(3, 2, {1, 3, 5, 2, 4, 6}); },
+     [] { return full_nd({0, 0, 3}, {}); }, couplings, [] { return row({1, 1, 2}); }, 2, 2, 2,
+     {4, 5, 6, 6}},
     {"an aggregate without nodes", [] { return full(3, 2, {1, 3, 5, 2, 4, 6}); }, none,
      [] { return sparse_empty(3, 3); }, [] { return row({1, 1, 1}); }, 3, 3, 2, {9, 0, 0, 12, 0, 0}},
     // U' = [1 3 5; 2 4 6], V = diag(10, 100): aggregate 1 = nodes 1, 2 holds the pair 2
@@ -104,6 +108,8 @@ const ErrorCase kErrorCases[] = {
     {"U sparse", 1, [] { return valid(0, sparse_empty(3, 2)); }, "aggregate_costs:U",
      "U must be a real full double matrix"},
     {"V complex", 1, [] { return valid(1, complex_full(2, 2)); }, "aggregate_costs:V",
+     "V must be [] or a real full double matrix"},
+    {"V 3-d with elements", 1, [] { return valid(1, full_nd({2, 2, 2}, {})); }, "aggregate_costs:V",
      "V must be [] or a real full double matrix"},
     {"W full", 1, [] { return valid(2, full(3, 3, {})); }, "aggregate_costs:W",
      "W must be a real sparse double square matrix"},

@@ -31,6 +31,11 @@ Array none() { return full(0, 0, {}); }
 const EnergyCase kEnergyCases[] = {
     {"Potts, one label everywhere", rows_U, none, chain, [] { return column({1, 1, 1}); }, 1},
     {"Potts, two cuts", rows_U, none, chain, [] { return row({1, 2, 1}); }, 4},
+    // Any double with no element is Potts, of whatever shape.
+    {"Potts, V empty of three dimensions", rows_U, [] { return full_nd({0, 0, 3}, {}); }, chain,
+     [] { return row({1, 2, 1}); }, 4},
+    {"Potts, V sparse and empty", rows_U, [] { return sparse_empty(0, 0); }, chain,
+     [] { return row({1, 2, 1}); }, 4},
     // Pairs: V(1,2) * 2 + V(2,1) * 2 = 2 + 6; the unary costs are 0.
     {"V, orientation", columns_U, skew_V, chain, [] { return column({1, 2, 1}); }, 8},
     // The diagonal of V counts: 1 + 2 * 5 + 2 * 5.
@@ -111,6 +116,10 @@ const ErrorCase kErrorCases[] = {
     {"U 3-d", 1, [] { return valid(0, full_nd({3, 2, 2}, {})); }, "label_energy:U",
      "U must be a real full double matrix"},
     {"V a cell", 1, [] { return valid(1, cell()); }, "label_energy:V",
+     "V must be [] or a real full double matrix"},
+    {"V 3-d with elements", 1, [] { return valid(1, full_nd({2, 2, 2}, {})); }, "label_energy:V",
+     "V must be [] or a real full double matrix"},
+    {"V empty int32", 1, [] { return valid(1, numeric(mxINT32_CLASS, 0, 0)); }, "label_energy:V",
      "V must be [] or a real full double matrix"},
     {"W full", 1, [] { return valid(2, full(3, 3, {})); }, "label_energy:W",
      "W must be a real sparse double square matrix"},
