@@ -7,7 +7,8 @@
 #   ./run.sh demo large   the same demo on a 1000x1000 image, with the time in each routine
 #   ./run.sh test    install what is missing, build, run every test: the stand-in host's,
 #                    the same under AddressSanitizer and UndefinedBehaviorSanitizer (GCC and
-#                    clang), Octave's with a short hostile campaign, the stand-in suites
+#                    clang), Octave's with a short hostile campaign, the comparisons with
+#                    the reference on the sweeps' plain code (build-plain), the stand-in suites
 #                    under valgrind, and 30 seconds of fuzzing each routine; and make the
 #                    MATLAB archive and the Octave package (build/dist)
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
@@ -143,6 +144,20 @@ fuzz_all() {
     [ "$failed" -eq 0 ] || { echo "fuzzing found a fault: see build-fuzz/*.log and build-fuzz/findings/" >&2; return 1; }
 }
 
+# The plain code of the sweeps, which MSVC and clang-cl build (no vector extensions, no
+# clones), built in build-plain/ with the default compiler under the sanitizers: only the
+# modules, the kernels' header checks and the tests that compare the sweeps and the kernels
+# with the reference, which then run.
+plain_paths() {
+    local targets=(kernel_header_checks kernels_plain_test reference_comparison_plain_test
+        label_count_paths_plain_test)
+    cmake -S . -B build-plain -DMSLABEL_PLAIN_PATHS=ON -DMSLABEL_SANITIZE=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build-plain -j "$jobs" --target "${targets[@]}"
+    (cd build-plain && ctest --output-on-failure -j "$jobs" \
+        -R '^(kernels|standin[.]reference_comparison|standin[.]label_count_paths)[.]plain[.]')
+}
+
 # The stand-in suites and the kernels' tests of build/ under valgrind memcheck: any invalid
 # access, use of an uninitialised value or definite leak fails the run.
 memcheck() {
@@ -191,6 +206,7 @@ case "${1:-}" in
         build build-sanitize-clang -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_SANITIZE=ON \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo
         (cd build-sanitize-clang && ctest --output-on-failure -j "$jobs")
+        plain_paths
         memcheck
         fuzz_all 30
         ;;

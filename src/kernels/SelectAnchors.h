@@ -13,6 +13,8 @@
 #ifndef MSLABEL_KERNELS_SELECTANCHORS_H
 #define MSLABEL_KERNELS_SELECTANCHORS_H
 
+#include "exact_arithmetic.h"
+
 #include "views.h"
 
 namespace mslabel::SelectAnchors {

@@ -12,6 +12,8 @@
 #ifndef MSLABEL_KERNELS_THINCOLUMNS_H
 #define MSLABEL_KERNELS_THINCOLUMNS_H
 
+#include "exact_arithmetic.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

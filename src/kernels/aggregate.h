@@ -11,6 +11,8 @@
 #ifndef MSLABEL_KERNELS_AGGREGATE_H
 #define MSLABEL_KERNELS_AGGREGATE_H
 
+#include "exact_arithmetic.h"
+
 #include <algorithm>
 #include <cstdint>
 

@@ -10,6 +10,8 @@
 #ifndef MSLABEL_KERNELS_ANCHOR_COUPLINGS_H
 #define MSLABEL_KERNELS_ANCHOR_COUPLINGS_H
 
+#include "exact_arithmetic.h"
+
 #include <cstdint>
 
 namespace mslabel {

@@ -6,6 +6,8 @@
 #ifndef MSLABEL_KERNELS_ANCHORS_FROM_COUPLINGS_H
 #define MSLABEL_KERNELS_ANCHORS_FROM_COUPLINGS_H
 
+#include "exact_arithmetic.h"
+
 #include <cstdint>
 
 #include "anchor_couplings.h"

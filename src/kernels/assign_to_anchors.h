@@ -6,6 +6,8 @@
 #ifndef MSLABEL_KERNELS_ASSIGN_TO_ANCHORS_H
 #define MSLABEL_KERNELS_ASSIGN_TO_ANCHORS_H
 
+#include "exact_arithmetic.h"
+
 #include <cstdint>
 
 namespace mslabel {

@@ -5,6 +5,8 @@
 #ifndef MSLABEL_KERNELS_COUPLING_FAULT_H
 #define MSLABEL_KERNELS_COUPLING_FAULT_H
 
+#include "exact_arithmetic.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -5,6 +5,8 @@
 #ifndef MSLABEL_KERNELS_LABEL_ENERGY_H
 #define MSLABEL_KERNELS_LABEL_ENERGY_H
 
+#include "exact_arithmetic.h"
+
 #include <cstdint>
 
 namespace mslabel {

@@ -3,6 +3,8 @@
 #ifndef MSLABEL_LABEL_SWEEP_H
 #define MSLABEL_LABEL_SWEEP_H
 
+#include "exact_arithmetic.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +42,17 @@ inline double label_limit(Size labelCount) { return static_cast<double>(labelCou
 #define MSLABEL_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define MSLABEL_WIDE_CLONES
+#endif
+
+// 1 where the sweeps use GCC's vector extensions (GCC and Clang), 0 where they take the
+// plain code, one double at a time, that MSVC and clang-cl build. A build that defines
+// MSLABEL_PLAIN_PATHS takes the plain code with GCC too, so that it is compiled and tested
+// here. Function-like, so that a file that tests it without having included this header
+// fails to compile instead of taking the plain code unseen.
+#if defined(__GNUC__) && !defined(MSLABEL_PLAIN_PATHS)
+#define MSLABEL_VECTOR_EXTENSIONS() 1
+#else
+#define MSLABEL_VECTOR_EXTENSIONS() 0
 #endif
 
 // Inlined into its caller whatever the compiler's estimate: the per-node code of a sweep is
@@ -90,7 +103,7 @@ MSLABEL_ALWAYS_INLINE Size least_cost_index(const double* cost, Size labelCount)
     return best;
 }
 
-#if defined(__GNUC__)
+#if MSLABEL_VECTOR_EXTENSIONS()
 // The helpers below take and return vectors, which without AVX are passed otherwise than
 // with it (GCC's -Wpsabi note, given where they are called). They are always inlined and the
 // sweeps' entry points pass no vector, so the note is turned off for the files that include

@@ -13,6 +13,8 @@
 #ifndef MSLABEL_KERNELS_MATRIX_LABEL_SWEEP_H
 #define MSLABEL_KERNELS_MATRIX_LABEL_SWEEP_H
 
+#include "exact_arithmetic.h"
+
 #include <cstring>
 
 #include "label_sweep.h"
@@ -35,7 +37,7 @@ struct VisitNodes {
 template <Size kLabels>
 MSLABEL_ALWAYS_INLINE static void run(const DenseView& unary, const DenseView& pair,
                                       const CscView& weights, double* labels, double* cost) {
-#if defined(__GNUC__)
+#if MSLABEL_VECTOR_EXTENSIONS()
     if constexpr (kLabels != 0) {
         run_in_registers<kLabels>(unary, pair, weights, labels);
     } else {
@@ -46,7 +48,7 @@ MSLABEL_ALWAYS_INLINE static void run(const DenseView& unary, const DenseView& p
 #endif
 }
 
-#if defined(__GNUC__)
+#if MSLABEL_VECTOR_EXTENSIONS()
 // Lanes 4q to 4q+3 of a column of `count` doubles, `past` in the lanes past its end (read
 // lane by lane there, so that nothing beyond the column is read).
 MSLABEL_ALWAYS_INLINE static mslabel::Lanes lanes_of(const double* column, Size q, Size count,

@@ -9,6 +9,8 @@
 #ifndef MSLABEL_KERNELS_UNIFORM_LABEL_SWEEP_H
 #define MSLABEL_KERNELS_UNIFORM_LABEL_SWEEP_H
 
+#include "exact_arithmetic.h"
+
 #include <cstring>
 
 #include "label_sweep.h"
@@ -69,7 +71,7 @@ struct VisitNodes {
 template <Size kLabels>
 MSLABEL_ALWAYS_INLINE static void run(const DenseView& unary, const CscView& weights,
                                       double* labels, double* without, double* with) {
-#if defined(__GNUC__)
+#if MSLABEL_VECTOR_EXTENSIONS()
     if constexpr (kLabels != 0) {
         run_in_registers<kLabels>(unary, weights, labels, without, with);
         return;
@@ -78,7 +80,7 @@ MSLABEL_ALWAYS_INLINE static void run(const DenseView& unary, const CscView& wei
     run_in_memory(unary, weights, labels, without, with);
 }
 
-#if defined(__GNUC__)
+#if MSLABEL_VECTOR_EXTENSIONS()
 #if !defined(__clang__)
 // GCC 12 warns that the cost vectors may be used before they are set, in the AVX2 clone for
 // 16 labels, where every lane is set before any is read.

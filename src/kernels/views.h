@@ -6,12 +6,7 @@
 #ifndef MSLABEL_KERNELS_VIEWS_H
 #define MSLABEL_KERNELS_VIEWS_H
 
-// No multiply and add fused into one operation, on every compiler: the builds pass
-// -ffp-contract=off to GCC and Clang; MSVC (not clang-cl) takes it from this pragma, which
-// holds for the rest of the translation unit.
-#if defined(_MSC_VER) && !defined(__clang__)
-#pragma fp_contract(off)
-#endif
+#include "exact_arithmetic.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,8 @@
 // or after the other neighbours'; neighbours' labels run out of range; NaN and infinite
 // costs occur; one problem in three has values that sums round, where the order of
 // accumulation shows. The modules come from MSLABEL_MODULE_DIR; the build runs this test on the
-// modules as shipped and on the build that keeps the portable code alone (MSLABEL_VARIANT).
+// modules as shipped and on the build that keeps the portable code alone, and the
+// plain-paths build on its modules, which take the code that MSVC builds (MSLABEL_VARIANT).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,7 @@ const standin::Module& module(const char* name) {
 
 // Which code of the sweeps these modules run on this machine.
 const char* vector_path() {
+    if (std::string(MSLABEL_VARIANT) == "plain") return "the plain code alone (plain-paths build)";
 #if defined(__x86_64__) && defined(__GNUC__)
     if (std::string(MSLABEL_VARIANT) == "portable") return "the base x86-64 code alone (portable build)";
     return __builtin_cpu_supports("avx2") ? "the AVX2 clones (the processor has AVX2)"

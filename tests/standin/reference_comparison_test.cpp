@@ -2,7 +2,7 @@
 // (tests/reference/mslabel_reference.h) on many random problems, small and medium
 // (tests/reference/random_problems.h), bit for bit. The modules come from
 // MSLABEL_MODULE_DIR; the build runs this test on the modules as shipped and on a build of
-// them that keeps the portable code alone.
+// them that keeps the portable code alone, and the plain-paths build on its own modules.
 #include <algorithm>
 #include <utility>
 
