@@ -164,7 +164,7 @@ case "${1:-}" in
         run_demo "${2:-}"
         ;;
     bench)
-        install_missing cmake build bench
+        install_missing cmake build plot bench
         build build
         if [ "${2:-}" = method ]; then
             mode=full
