@@ -17,7 +17,8 @@
 #                    child Octave processes at a time (default 4)
 #   ./run.sh bench   install what is missing, build, run the benchmark (bench/README.md)
 #   ./run.sh bench method [quick]   the method benchmark: the driver, ICM and alpha-expansion
-#                    on generated problems (quick: 512x512 only, one repeat)
+#                    on generated problems (quick: none above 512x512, one repeat); the
+#                    tables and the energy-time plot in build/method-bench
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -52,8 +52,8 @@ std::vector<Recipe> problem_recipes() {
         {"256-L64-potts-4", 256, 256, 64, P::potts, 0, 4, false, 6, 23},
         {"256-L128-potts-4", 256, 256, 128, P::potts, 0, 4, false, 6, 24},
         {"256-L256-potts-4", 256, 256, 256, P::potts, 0, 4, false, 6, 25},
-        {"256-L256-tlin-4-grey", 256, 256, 256, P::truncated_linear, 24, 4, false, 12, 26, G::grey},
-        {"256-L256-tquad-4-grey", 256, 256, 256, P::truncated_quadratic, 576, 4, false, 1, 26, G::grey},
+        {"192-L256-tlin-4-grey", 192, 192, 256, P::truncated_linear, 24, 4, false, 12, 26, G::grey},
+        {"192-L256-tquad-4-grey", 192, 192, 256, P::truncated_quadratic, 576, 4, false, 3, 26, G::grey},
         {"2000-L4-potts-4", 2000, 2000, 4, P::potts, 0, 4, false, 6, 21},
         {"2000-L16-tlin-4", 2000, 2000, 16, P::truncated_linear, 4, 4, false, 4, 22},
     };

@@ -31,7 +31,7 @@ tool=$build/bench/mslabel_method_bench
 out=${METHOD_BENCH_OUT:-$build/method-bench}
 variants=${METHOD_BENCH_VARIANTS:-"defaults=struct();cycles 8=struct('cycles', 8)"}
 methods=${METHOD_BENCH_METHODS:-"least icm driver expansion"}
-plotted=${METHOD_BENCH_PLOT:-'^(512-L16-potts-4|256-L64-potts-4|256-L256-tlin-4-grey)$'}
+plotted=${METHOD_BENCH_PLOT:-'^(512-L16-potts-4|256-L64-potts-4|192-L256-tlin-4-grey)$'}
 pin=()
 [ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
 mkdir -p "$out"
