@@ -19,7 +19,8 @@
 #                    child Octave processes at a time (default 4)
 #   ./run.sh bench   install what is missing, build, run the benchmark (bench/README.md)
 #   ./run.sh bench method [quick]   the method benchmark: the driver, ICM and alpha-expansion
-#                    on generated problems (quick: 512x512 only, one repeat)
+#                    on generated problems (quick: none above 512x512, one repeat); the
+#                    tables and the energy-time plot in build/method-bench
 #
 # MSLABEL_JOBS (a whole number, default the number of cores) limits the compile jobs, and
 # the tests of ./run.sh test, that run at once, as in: MSLABEL_JOBS=2 ./run.sh demo
@@ -185,7 +186,7 @@ case "${1:-}" in
         run_demo "${2:-}"
         ;;
     bench)
-        install_missing cmake build bench
+        install_missing cmake build plot bench
         build build
         if [ "${2:-}" = method ]; then
             mode=full

@@ -28,13 +28,16 @@ using namespace mslabel_bench;
 namespace {
 
 // The problems: every label count, pair cost and coupling at 512 by 512, two at 2000 by
-// 2000. Names: size, labels, pair cost (potts, tlin: truncated linear, tquad: truncated
-// quadratic, not a metric), couplings (4: 4-connected uniform, 8c: 8-connected
-// contrast-sensitive); "strong": a weight of 16 in place of 6. The unary costs run from 0
-// to 72 (8 per squared label unit): a weight of 6 per neighbour smooths moderately, 16
-// strongly.
+// 2000, and many labels at 256 by 256. Names: size, labels, pair cost (potts, tlin:
+// truncated linear, tquad: truncated quadratic, not a metric), couplings (4: 4-connected
+// uniform, 8c: 8-connected contrast-sensitive); "strong": a weight of 16 in place of 6;
+// "grey": denoising the grey picture, 256 grey levels. On the Voronoi picture the unary
+// costs run from 0 to 72 (8 per squared label unit): a weight of 6 per neighbour smooths
+// moderately, 16 strongly. On the grey picture they run from 0 to 1600 (40 grey levels
+// away, twice the noise's sigma).
 std::vector<Recipe> problem_recipes() {
     using P = PairCost;
+    using G = Picture;
     return {
         {"512-L2-potts-4", 512, 512, 2, P::potts, 0, 4, false, 6, 11},
         {"512-L2-potts-4-strong", 512, 512, 2, P::potts, 0, 4, false, 16, 10},
@@ -46,6 +49,11 @@ std::vector<Recipe> problem_recipes() {
         {"512-L16-tquad-4", 512, 512, 16, P::truncated_quadratic, 9, 4, false, 2, 17},
         {"512-L32-potts-4", 512, 512, 32, P::potts, 0, 4, false, 6, 18},
         {"512-L64-tlin-4", 512, 512, 64, P::truncated_linear, 8, 4, false, 4, 19},
+        {"256-L64-potts-4", 256, 256, 64, P::potts, 0, 4, false, 6, 23},
+        {"256-L128-potts-4", 256, 256, 128, P::potts, 0, 4, false, 6, 24},
+        {"256-L256-potts-4", 256, 256, 256, P::potts, 0, 4, false, 6, 25},
+        {"192-L256-tlin-4-grey", 192, 192, 256, P::truncated_linear, 24, 4, false, 12, 26, G::grey},
+        {"192-L256-tquad-4-grey", 192, 192, 256, P::truncated_quadratic, 576, 4, false, 3, 26, G::grey},
         {"2000-L4-potts-4", 2000, 2000, 4, P::potts, 0, 4, false, 6, 21},
         {"2000-L16-tlin-4", 2000, 2000, 16, P::truncated_linear, 4, 4, false, 4, 22},
     };
@@ -65,6 +73,7 @@ double median(std::vector<double> x) {
 }
 
 int run_expansion(const std::string& file, int repeats, const std::string& problem) {
+    if (repeats < 1) throw std::invalid_argument("REPEATS must be at least 1");
     const Problem p = read_problem(file);
     const std::vector<int> start = least_cost_labels(p);
     std::printf("RESULT\tproblem=%s\tmethod=least-check\tvariant=\tenergy=%.17g\n", problem.c_str(),
@@ -76,24 +85,32 @@ int run_expansion(const std::string& file, int repeats, const std::string& probl
     reset_peak();
     const long base = status_kb("VmRSS");
     std::vector<double> first_times, final_times;
-    int64_t first_energy = 0, final_energy = 0;
-    int cycles = 0;
+    std::vector<std::vector<Expansion::Cycle>> runs;
     for (int r = 0; r < repeats; ++r) {
         std::vector<int> l = start;
         const auto t0 = std::chrono::steady_clock::now();
         Expansion expansion(p);
-        const auto result = expansion.run(l, 1000, t0);
-        first_times.push_back(result.front().seconds);
-        final_times.push_back(result.back().seconds);
-        first_energy = result.front().energy;
-        final_energy = result.back().energy;
-        cycles = static_cast<int>(result.size());
-        if (energy(p, l) != static_cast<double>(final_energy)) {
+        runs.push_back(expansion.run(l, 1000, t0));
+        first_times.push_back(runs.back().front().seconds);
+        final_times.push_back(runs.back().back().seconds);
+        if (energy(p, l) != static_cast<double>(runs.back().back().energy)) {
             std::fprintf(stderr, "expansion's energy differs from the problem's\n");
             return 1;
         }
     }
     const long hwm = status_kb("VmHWM");
+    const int64_t first_energy = runs.front().front().energy, final_energy = runs.front().back().energy;
+    const int cycles = static_cast<int>(runs.front().size());
+    // Each cycle's energy and time since the start, of the repeat of median total time (the
+    // lower of the two middle ones for an even count).
+    std::vector<size_t> order(runs.size());
+    for (size_t r = 0; r < order.size(); ++r) order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return final_times[a] < final_times[b]; });
+    const size_t middle = order[(order.size() - 1) / 2];
+    for (size_t c = 0; c < runs[middle].size(); ++c)
+        std::printf("TRACE\tproblem=%s\tmethod=expansion\tcycle=%zu\tenergy=%lld\ttime=%.6f\n",
+                    problem.c_str(), c + 1, static_cast<long long>(runs[middle][c].energy),
+                    runs[middle][c].seconds);
     print_result(problem, "expansion-first", static_cast<double>(first_energy), median(first_times),
                  repeats, hwm, base, "");
     print_result(problem, "expansion", static_cast<double>(final_energy), median(final_times), repeats,
@@ -152,6 +169,7 @@ int report(const std::string& path) {
     std::printf("| problem | method | energy | gap | time (s) | peak (MB) | over base (MB) | driver's own code |\n"
                 "|---|---|---|---|---|---|---|---|\n");
     std::string split, targets;
+    bool with_visits = false;  // the driver reports its node visits
     for (const std::string& p : problems) {
         std::vector<Row>& rs = rows[p];
         double best = 1e300, least = 0, check = -1;
@@ -211,7 +229,12 @@ int report(const std::string& path) {
             else
                 targets += " | | | ";
             const double total = num(*defaults, "total"), native = num(*defaults, "native_total");
-            targets += " | " + fmt("%.1f%%", 100 * (total - native) / total) + " |\n";
+            targets += " | " + fmt("%.1f%%", 100 * (total - native) / total) + " |";
+            if (defaults->count("visits_per_node")) {
+                with_visits = true;
+                targets += " " + str(*defaults, "visits_per_node") + " |";
+            }
+            targets += "\n";
         }
     }
     std::printf("\nThe driver's time (s): total, in the native routines (the fields of info.time "
@@ -226,9 +249,9 @@ int report(const std::string& path) {
                 "expansion's first cycle; time and peak memory against ICM alone; its own "
                 "code's share.\n\n"
                 "| problem | gap | time / expansion's first cycle | energy - first cycle's | "
-                "time / ICM | peak / ICM's | peak - ICM's (MB) | own share |\n"
-                "|---|---|---|---|---|---|---|---|\n%s",
-                targets.c_str());
+                "time / ICM | peak / ICM's | peak - ICM's (MB) | own share |%s\n"
+                "|---|---|---|---|---|---|---|---|%s\n%s",
+                with_visits ? " node visits / N |" : "", with_visits ? "---|" : "", targets.c_str());
     return failures ? 1 : 0;
 }
 

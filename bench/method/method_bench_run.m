@@ -11,7 +11,11 @@ function method_bench_run(file, problem, method, variant, repeats)
   %   V added for a pair cost other than Potts. The line also holds the driver's time
   %   split of the median repeat: info.time.total, every field of info.time named after a
   %   MEX file (exist(name) == 3: the native routines), and its other fields (the driver's
-  %   own code as it times it).
+  %   own code as it times it), and the node visits over N summed over info.levels when
+  %   the driver reports them (a field visits).
+  %   For the driver it also prints a line per cycle (TRACE) of the median repeat: the
+  %   energy held after the cycle (from info.levels) and the time then, the total time
+  %   apportioned to the cycles by the native routines' seconds in each (info.levels.time).
   [U, W, V, potts] = read_problem(file);
   if potts
     V = [];
@@ -83,9 +87,41 @@ function method_bench_run(file, problem, method, variant, repeats)
     extra = sprintf('\tcycles=%d\ttotal=%.6f\tnative_total=%.6f\tnative=%s\town=%s', ...
                     info.cycles, info.time.total, native, strjoin(parts, ', '), ...
                     strjoin(own_parts, ', '));
+    if isfield(info.levels, 'visits')
+      extra = sprintf('%s\tvisits_per_node=%.2f', extra, sum([info.levels.visits]) / size(U, 1));
+    end
   end
   printf('RESULT\tproblem=%s\tmethod=%s\tvariant=%s\tenergy=%.17g\ttime=%.6f\trepeats=%d\thwm_kb=%d\tbase_kb=%d%s\n', ...
          problem, method, variant, e, median(times), repeats, hwm, base, extra);
+  if strcmp(method, 'driver')
+    print_cycles(info, problem, variant, e);
+  end
+end
+
+% The driver's energy and time after each cycle: the energy it held (the better of the
+% cycle's result and what it held before), the time the total apportioned by the native
+% routines' seconds of the cycles so far.
+function print_cycles(info, problem, variant, e_final)
+  cycles = 1:info.cycles;
+  native = zeros(size(cycles));
+  after = zeros(size(cycles));
+  for k = cycles
+    levels = info.levels([info.levels.cycle] == k);
+    after(k) = levels([levels.level] == 1).energyAfter;
+    for level = levels
+      native(k) = native(k) + sum(cellfun(@(name) level.time.(name), fieldnames(level.time)));
+    end
+  end
+  held = min(info.energyStart, cummin(after));
+  if held(end) ~= e_final
+    error('method_bench_run:cycles', 'the cycles hold %.17g at the end, the labelling has %.17g', ...
+          held(end), e_final);
+  end
+  at = info.time.total * cumsum(native) / sum(native);
+  for k = cycles
+    printf('TRACE\tproblem=%s\tmethod=driver\tvariant=%s\tcycle=%d\tenergy=%.17g\ttime=%.6f\n', ...
+           problem, variant, k, held(k), at(k));
+  end
 end
 
 function [U, W, V, potts] = read_problem(file)

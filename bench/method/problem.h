@@ -55,13 +55,20 @@ inline std::vector<int> least_cost_labels(const Problem& p) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Generation. The image is a jittered-grid Voronoi tessellation: one seed point per block of
-// `cell` by `cell` pixels, each cell a random label, its grey level that label's number
-// (levels one unit apart) plus a stripe texture of random direction, period and phase, plus
-// Gaussian noise. The texture and the noise make the per-pixel decision wrong on many
-// pixels and keep the optimum away from the clean image.
+// Generation, from one of two pictures.
+//
+// Voronoi: a jittered-grid Voronoi tessellation, one seed point per block of `cell` by
+// `cell` pixels, each cell a random label, its grey level that label's number (levels one
+// unit apart) plus a stripe texture of random direction, period and phase, plus Gaussian
+// noise. The texture and the noise make the per-pixel decision wrong on many pixels and
+// keep the optimum away from the clean image. U(i,a) = min(round(8 (I_i - a)^2), 72).
+//
+// Grey (denoising, L = 256): a piecewise smooth picture of grey levels 0 to 255 (a ramp and
+// broad Gaussian bumps, with discs of another level laid over them), plus Gaussian noise of
+// sigma 20, rounded and clamped to 8 bits: U(i,a) = min((I_i - a)^2, 1600).
 
 enum class PairCost { potts, truncated_linear, truncated_quadratic };
+enum class Picture { voronoi, grey };
 
 struct Recipe {
     std::string name;
@@ -73,6 +80,7 @@ struct Recipe {
     bool contrast;         // weights lambda * exp(-(I_p - I_q)^2 / (2 s^2)), rounded
     double lambda;         // weight of a horizontal or vertical pair (diagonals / sqrt 2)
     uint64_t seed;
+    Picture picture = Picture::voronoi;
 };
 
 // splitmix64: a small generator whose stream is the same on every platform and library.
@@ -95,22 +103,11 @@ private:
     uint64_t state_;
 };
 
-inline Problem generate(const Recipe& s) {
+// The Voronoi picture, in label units (pixels column by column).
+inline std::vector<double> voronoi_picture(const Recipe& s, Random& rng) {
     constexpr int cell = 40;              // pixels per Voronoi block side
     constexpr double noise = 0.6;         // noise sigma, in label units
     constexpr double texture = 0.35;      // stripe amplitude, in label units
-    constexpr double unary_scale = 8;     // U = min(round(8 (I - a)^2), unary_cap)
-    constexpr double unary_cap = 72;      // the cost of three labels away
-    constexpr double contrast_sigma = 1;  // of the contrast-sensitive weights, label units
-    Problem p;
-    p.name = s.name;
-    p.rows = s.rows;
-    p.cols = s.cols;
-    p.N = s.rows * s.cols;
-    p.L = s.L;
-    p.potts = s.pair == PairCost::potts;
-    Random rng(s.seed);
-
     const int64_t brows = (s.rows + cell - 1) / cell, bcols = (s.cols + cell - 1) / cell;
     struct Cell { double r, c, level, dr, dc, period, phase; };
     std::vector<Cell> cells(static_cast<size_t>(brows * bcols));
@@ -125,7 +122,7 @@ inline Problem generate(const Recipe& s) {
         k.period = 6 + 10 * rng.uniform();
         k.phase = 6.283185307179586 * rng.uniform();
     }
-    std::vector<double> img(static_cast<size_t>(p.N));
+    std::vector<double> img(static_cast<size_t>(s.rows * s.cols));
     for (int64_t c = 0; c < s.cols; ++c)
         for (int64_t r = 0; r < s.rows; ++r) {
             const int64_t br = r / cell, bc = c / cell;
@@ -143,12 +140,59 @@ inline Problem generate(const Recipe& s) {
                 best->level + texture * std::sin(6.283185307179586 * along / best->period + best->phase) +
                 noise * rng.normal();
         }
+    return img;
+}
+
+// The grey picture with its noise: whole grey levels 0 to 255.
+inline std::vector<double> grey_picture(const Recipe& s, Random& rng) {
+    constexpr int bumps = 6, discs = 8;
+    constexpr double noise = 20;
+    const double rows = static_cast<double>(s.rows), cols = static_cast<double>(s.cols);
+    const double size = std::max(rows, cols);
+    const double ramp_r = 60 * (2 * rng.uniform() - 1), ramp_c = 60 * (2 * rng.uniform() - 1);
+    struct Blob { double r, c, radius, height; };
+    std::vector<Blob> bump(bumps), disc(discs);
+    for (Blob& b : bump)
+        b = {rows * rng.uniform(), cols * rng.uniform(), size * (0.1 + 0.2 * rng.uniform()),
+             120 * (rng.uniform() - 0.5)};
+    for (Blob& b : disc)
+        b = {rows * rng.uniform(), cols * rng.uniform(), size * (0.04 + 0.08 * rng.uniform()),
+             20 + 235 * rng.uniform()};
+    std::vector<double> img(static_cast<size_t>(s.rows * s.cols));
+    for (int64_t c = 0; c < s.cols; ++c)
+        for (int64_t r = 0; r < s.rows; ++r) {
+            const double y = static_cast<double>(r), x = static_cast<double>(c);
+            double v = 128 + ramp_r * (y / rows - 0.5) + ramp_c * (x / cols - 0.5);
+            for (const Blob& b : bump)
+                v += b.height * std::exp(-((y - b.r) * (y - b.r) + (x - b.c) * (x - b.c)) /
+                                         (2 * b.radius * b.radius));
+            for (const Blob& b : disc)  // the last disc over a pixel sets its level
+                if ((y - b.r) * (y - b.r) + (x - b.c) * (x - b.c) <= b.radius * b.radius) v = b.height;
+            img[static_cast<size_t>(r + c * s.rows)] =
+                std::min(std::max(std::round(v + noise * rng.normal()), 0.0), 255.0);
+        }
+    return img;
+}
+
+inline Problem generate(const Recipe& s) {
+    constexpr double contrast_sigma = 1;  // of the contrast-sensitive weights, picture units
+    Problem p;
+    p.name = s.name;
+    p.rows = s.rows;
+    p.cols = s.cols;
+    p.N = s.rows * s.cols;
+    p.L = s.L;
+    p.potts = s.pair == PairCost::potts;
+    Random rng(s.seed);
+    const bool grey = s.picture == Picture::grey;
+    const std::vector<double> img = grey ? grey_picture(s, rng) : voronoi_picture(s, rng);
 
     p.U.resize(static_cast<size_t>(p.N) * static_cast<size_t>(s.L));
     for (int a = 0; a < s.L; ++a)
         for (int64_t i = 0; i < p.N; ++i) {
             const double d = img[static_cast<size_t>(i)] - a;
-            p.U[static_cast<size_t>(i + a * p.N)] = std::min(std::round(unary_scale * d * d), unary_cap);
+            p.U[static_cast<size_t>(i + a * p.N)] =
+                grey ? std::min(d * d, 1600.0) : std::min(std::round(8 * d * d), 72.0);
         }
 
     p.V.assign(static_cast<size_t>(s.L * s.L), 0);

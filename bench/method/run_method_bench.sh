@@ -13,9 +13,16 @@
 #                           variant's options, e.g. "struct('sweeps', 3)"
 #   METHOD_BENCH_PROBLEMS   an extended regular expression: only the problems it matches
 #   METHOD_BENCH_METHODS    the methods run (default "least icm driver expansion")
-#   METHOD_BENCH_REPEATS    repeats of every method (default: 3 at 512 by 512 and 1 at
+#   METHOD_BENCH_PLOT       an extended regular expression: the problems plotted, energy
+#                           against time per cycle of the driver's first variant and of
+#                           expansion (default the 16- and 64-label Potts problems and the
+#                           truncated linear denoising)
+#   METHOD_BENCH_REPEATS    repeats of every method (default: 3 up to 512 by 512 and 1 at
 #                           2000 by 2000 in the full run, 1 in the quick run)
 #   METHOD_BENCH_OUT        the folder of the problem files and results (BUILD/method-bench)
+#
+# Writes OUT/results.tsv (the result lines), OUT/table.md (the report) and, when a plotted
+# problem ran, OUT/energy_time.png.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 mode=$2
@@ -24,6 +31,7 @@ tool=$build/bench/mslabel_method_bench
 out=${METHOD_BENCH_OUT:-$build/method-bench}
 variants=${METHOD_BENCH_VARIANTS:-"defaults=struct();cycles 8=struct('cycles', 8)"}
 methods=${METHOD_BENCH_METHODS:-"least icm driver expansion"}
+plotted=${METHOD_BENCH_PLOT:-'^(512-L16-potts-4|256-L64-potts-4|192-L256-tlin-4-grey)$'}
 pin=()
 [ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
 mkdir -p "$out"
@@ -39,7 +47,7 @@ for problem in $("$tool" list "$mode"); do
     repeats=${METHOD_BENCH_REPEATS:-}
     if [ -z "$repeats" ]; then
         repeats=1
-        [ "$mode" = full ] && [[ $problem == 512-* ]] && repeats=3
+        [ "$mode" = full ] && [[ $problem != 2000-* ]] && repeats=3
     fi
     file=$out/$problem.bin
     "$tool" generate "$problem" "$file"
@@ -56,7 +64,7 @@ for problem in $("$tool" list "$mode"); do
                 for entry in "${list[@]}"; do
                     METHOD_BENCH_OPTIONS=${entry#*=} "${pin[@]}" octave-cli --no-gui --norc --quiet \
                         --no-history --eval "addpath('$build/octave', '$here'); method_bench_run('$file', '$problem', '$method', '${entry%%=*}', $repeats)" \
-                        | grep '^RESULT' | tee -a "$results"
+                        | grep -E '^(RESULT|TRACE)' | tee -a "$results"
                 done
                 ;;
             *)
@@ -70,3 +78,7 @@ for problem in $("$tool" list "$mode"); do
 done
 echo "total $((SECONDS - start)) s" | tee -a "$out/run.log"
 "$tool" report "$results" | tee "$out/table.md"
+if grep -q '^TRACE' "$results"; then
+    octave-cli --no-gui --norc --quiet --no-history --eval \
+        "addpath('$here'); method_bench_plot('$results', '$plotted', '$out/energy_time.png')"
+fi

@@ -2,6 +2,8 @@
 // and its problem files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -155,6 +157,70 @@ TEST(Expansion, RefusesWhatItCannotMinimise) {
     Problem negative = p;
     negative.pw[0] = -1;
     EXPECT_THROW(Expansion{negative}, std::invalid_argument);
+}
+
+// The pair costs as named, on both pictures, and whether expansion applies to them.
+TEST(Generate, PairCostsAreTheNamedOnes) {
+    struct PairCase { PairCost pair; int L, truncation; mslabel_bench::Picture picture; };
+    const PairCase pair_cases[] = {{PairCost::potts, 7, 0, mslabel_bench::Picture::voronoi},
+                              {PairCost::truncated_linear, 9, 3, mslabel_bench::Picture::voronoi},
+                              {PairCost::truncated_quadratic, 9, 9, mslabel_bench::Picture::voronoi},
+                              {PairCost::truncated_linear, 256, 24, mslabel_bench::Picture::grey},
+                              {PairCost::truncated_quadratic, 256, 576, mslabel_bench::Picture::grey}};
+    for (const PairCase& c : pair_cases) {
+        SCOPED_TRACE("L " + std::to_string(c.L) + ", truncation " + std::to_string(c.truncation));
+        const Problem p = mslabel_bench::generate(
+            {"pairs", 6, 5, c.L, c.pair, c.truncation, 4, false, 3, 8, c.picture});
+        ASSERT_EQ(p.V.size(), static_cast<size_t>(c.L * c.L));
+        for (int a = 0; a < c.L; ++a)
+            for (int b = 0; b < c.L; ++b) {
+                const int d = a > b ? a - b : b - a;
+                const double want = c.pair == PairCost::potts ? (a != b)
+                                    : c.pair == PairCost::truncated_linear ? std::min(d, c.truncation)
+                                                                           : std::min(d * d, c.truncation);
+                ASSERT_EQ(p.V[static_cast<size_t>(a + c.L * b)], want) << "V(" << a << ", " << b << ")";
+            }
+        EXPECT_EQ(mslabel_bench::expansion_applies(p.V, p.L), c.pair != PairCost::truncated_quadratic);
+        EXPECT_EQ(p.potts, c.pair == PairCost::potts);
+    }
+}
+
+// Denoising: each node's unary costs are min((g - a)^2, 1600) of one whole grey level g, and
+// the grey levels carry noise of sigma 20 (neighbours differ by sigma 20 sqrt 2: a median
+// absolute difference of 0.674 times that, 19.1) over a picture of many levels.
+TEST(Generate, GreyPictureGivesTruncatedSquaredCostsOfNoisyGreyLevels) {
+    const mslabel_bench::Recipe recipe{"grey", 64, 48, 256, PairCost::truncated_linear, 24, 4, false,
+                                       12, 26, mslabel_bench::Picture::grey};
+    const Problem p = mslabel_bench::generate(recipe);
+    std::vector<int> grey(static_cast<size_t>(p.N));
+    for (int64_t i = 0; i < p.N; ++i) {
+        int g = 0;
+        for (int a = 1; a < p.L; ++a)
+            if (p.U[static_cast<size_t>(i + a * p.N)] < p.U[static_cast<size_t>(i + g * p.N)]) g = a;
+        grey[static_cast<size_t>(i)] = g;
+        for (int a = 0; a < p.L; ++a)
+            ASSERT_EQ(p.U[static_cast<size_t>(i + a * p.N)], std::min((g - a) * (g - a), 1600))
+                << "node " << i << ", label " << a;
+    }
+    std::vector<int> differences, levels = grey;
+    for (int64_t c = 0; c + 1 < p.cols; ++c)
+        for (int64_t r = 0; r < p.rows; ++r)
+            differences.push_back(std::abs(grey[static_cast<size_t>(r + c * p.rows)] -
+                                           grey[static_cast<size_t>(r + (c + 1) * p.rows)]));
+    const auto half = differences.begin() + static_cast<std::ptrdiff_t>(differences.size() / 2);
+    std::nth_element(differences.begin(), half, differences.end());
+    const int middle = *half;
+    EXPECT_GE(middle, 16);
+    EXPECT_LE(middle, 22);
+    std::sort(levels.begin(), levels.end());
+    EXPECT_GE(std::unique(levels.begin(), levels.end()) - levels.begin(), 150);
+    // 4-connected pairs of the recipe's weight.
+    EXPECT_EQ(p.pw.size(), static_cast<size_t>(63 * 48 + 64 * 47));
+    for (size_t k = 0; k < p.pw.size(); ++k) {
+        const int32_t step = p.pj[k] - p.pi[k];
+        ASSERT_TRUE(step == 1 || step == 64) << "pair " << k;
+        ASSERT_EQ(p.pw[k], 12);
+    }
 }
 
 TEST(ProblemFile, ReadsBackWhatWasWritten) {
