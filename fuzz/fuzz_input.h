@@ -257,13 +257,13 @@ struct Call {
     }
 };
 
-// Chooses the counts: usually one output and the routine's argument count; otherwise
-// 0 to 3 outputs and 0 to 6 arguments, the missing ones filled with hostile arrays and
-// the extra ones dropped.
-inline void spoil_counts(Bytes& in, Call& call, mwSize hint) {
+// Chooses the counts: usually the outputs already set and the routine's argument count;
+// otherwise 0 to maxOutputs + 2 outputs (valid from 1 to maxOutputs) and 0 to 6 arguments,
+// the missing ones filled with hostile arrays and the extra ones dropped.
+inline void spoil_counts(Bytes& in, Call& call, mwSize hint, int maxOutputs = 1) {
     if (!in.usually(224)) {
-        call.outputs = static_cast<int>(in.below(4));
-        if (call.outputs != 1) call.wellFormed = false;
+        call.outputs = static_cast<int>(in.below(static_cast<std::size_t>(maxOutputs) + 3));
+        if (call.outputs < 1 || call.outputs > maxOutputs) call.wellFormed = false;
     }
     if (!in.usually(232)) {
         const std::size_t count = in.below(7);
