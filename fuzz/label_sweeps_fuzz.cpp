@@ -15,12 +15,13 @@ using namespace fuzz;
 const Routine kRoutine{"label_sweeps", 7, "label_sweeps:nargin", "label_sweeps:nargout", 4};
 
 // A sweep limit: mostly a few sweeps or many, sometimes one that is no whole number from 0
-// up (clearing `valid`).
+// up nor Inf (clearing `valid`).
 double sweep_limit(Bytes& in, bool& valid) {
     if (in.usually(224)) return in.usually(160) ? static_cast<double>(in.below(5)) : 50.0;
     const double x = in.hurtful();
-    valid = x >= 0 && x < kTwoTo64 && x == static_cast<double>(static_cast<std::uint64_t>(x));
-    // A valid limit drawn here stays small enough to run: the sweeps may never settle.
+    valid = x == kInf ||
+            (x >= 0 && x < kTwoTo64 && x == static_cast<double>(static_cast<std::uint64_t>(x)));
+    // A valid limit drawn here (Inf too) is cut to 50: the sweeps may never settle.
     return valid ? std::fmin(x, 50.0) : x;
 }
 
@@ -91,7 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::unique_ptr<bool[]> start = flags_of(call.args[5].get()), moved = flags_of(call.args[6].get());
     const reference::Sweeps want = sweeps_of(mxGetPr(call.args[3].get()), static_cast<std::uint64_t>(limit),
                                              start.get(), moved.get());
-    check_labels(kRoutine.name, result, want.labels, labels);
+    // Nodes never visited keep the labels they came with, whole or not.
+    check_real_full_double(kRoutine.name, result, n, 1);
+    for (mwSize i = 0; i < n; ++i) {
+        if (!same_bits(mxGetPr(result)[i], want.labels[i])) {
+            fail("label_sweeps: node %zu got label %.17g, the reference gives %.17g",
+                 static_cast<std::size_t>(i + 1), mxGetPr(result)[i], want.labels[i]);
+        }
+    }
     if (call.outputs > 1 && !same_bits(mxGetPr(r.outputs[1].get())[0], static_cast<double>(want.sweeps))) {
         fail("label_sweeps: %.17g sweeps, the reference makes %llu", mxGetPr(r.outputs[1].get())[0],
              static_cast<unsigned long long>(want.sweeps));
