@@ -70,14 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Going on from earlier sweeps, or from every node.
     if (call.wellFormed && in.usually(128)) {
         const reference::Sweeps earlier = sweeps_of(mxGetPr(call.args[3].get()), in.below(3), nullptr, nullptr);
+        // Labels are replaced only where moved marks them (given as [] when none is).
+        const bool anyMoved = in.usually(128);
         std::vector<bool> moved(n, false);
         std::vector<double> l = earlier.labels;
-        for (mwSize i = 0; i < n; ++i) {
+        for (mwSize i = 0; i < n && anyMoved; ++i) {
             if (in.usually(32)) moved[i] = true, l[i] = in.label(labels);
         }
         call.args[3] = any_shape(in, n, [&, i = std::size_t{0}]() mutable { return l[i++]; });
         call.args.push_back(logicals(earlier.pending));
-        call.args.push_back(in.usually(128) ? logicals(moved) : full(0, 0));
+        call.args.push_back(anyMoved ? logicals(moved) : full(0, 0));
     } else {
         call.args.push_back(maybe_hostile(in, call, n, full(0, 0)));
         call.args.push_back(maybe_hostile(in, call, n, full(0, 0)));
