@@ -178,6 +178,92 @@ void mark_start(const Readers& readers, const Marks& marks, Size n, const Flag* 
     }
 }
 
+#if defined(__GNUC__)
+// The same visit for a fixed count of labels, the costs in kLabels / 4 vector registers
+// (rounded up), as the full sweeps keep them: a Potts neighbour's weight is subtracted from
+// its label's lane, +0.0 from the others (which leaves every cost as it is, -0.0 and NaN
+// included); a matrix neighbour adds w * V(:, b) lane by lane, the same two roundings. The
+// lanes past the last label hold +Inf (or become NaN, read as +Inf) and are never chosen.
+// For the choice label 1's NaN is read as -Inf and any other NaN as +Inf, which keeps it,
+// then the lowest label at the least cost is taken.
+#if !defined(__clang__)
+// GCC 12 warns that the cost vectors may be used before they are set, where every lane is
+// set before any is read (as in the full sweeps).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+template <Size kLabels>
+MSLABEL_ALWAYS_INLINE Size visit_in_registers(const Costs& c, const double* labels, Size i) {
+    constexpr Size K = (kLabels + 3) / 4;
+    const CscView& w = c.weights;
+    const double labelLimit = label_limit(kLabels);
+    const auto lane_of = [](const double* at, Size step, Size a, double past) {
+        return a < kLabels ? at[a * step] : past;
+    };
+    Lanes cost[K];
+    const bool potts = c.pair == nullptr;
+    const double* const u = potts ? c.unary.data + i : c.unary.data + i * kLabels;
+    const Size step = potts ? w.cols : 1;
+    MSLABEL_UNROLL
+    for (Size q = 0; q < K; ++q) {
+        cost[q] = Lanes{lane_of(u, step, 4 * q, HUGE_VAL), lane_of(u, step, 4 * q + 1, HUGE_VAL),
+                        lane_of(u, step, 4 * q + 2, HUGE_VAL), lane_of(u, step, 4 * q + 3, HUGE_VAL)};
+    }
+    for (Size p = w.colStarts[i], end = w.colStarts[i + 1]; p < end; ++p) {
+        const Size k = w.rowIndices[p];
+        Size b = 0;
+        if (k == i || !neighbour_label_index(labels[k], labelLimit, b)) continue;
+        if (potts) {
+            const long long at = static_cast<long long>(b);
+            const LaneMask weightBits = reinterpret_cast<LaneMask>(all_lanes(w.values[p]));
+            MSLABEL_UNROLL
+            for (Size q = 0; q < K; ++q) {
+                const long long first = static_cast<long long>(4 * q);
+                const LaneMask lanes = LaneMask{first, first + 1, first + 2, first + 3};
+                cost[q] = cost[q] - reinterpret_cast<Lanes>(weightBits & (lanes == LaneMask{at, at, at, at}));
+            }
+        } else {
+            const double* v = c.pair->data + b * kLabels;
+            const Lanes weight = all_lanes(w.values[p]);
+            MSLABEL_UNROLL
+            for (Size q = 0; q < K; ++q) {
+                const Lanes pairCost = {lane_of(v, 1, 4 * q, 0.0), lane_of(v, 1, 4 * q + 1, 0.0),
+                                        lane_of(v, 1, 4 * q + 2, 0.0), lane_of(v, 1, 4 * q + 3, 0.0)};
+                cost[q] = weight * pairCost + cost[q];
+            }
+        }
+    }
+    LaneMask atLeast[K];
+    MSLABEL_UNROLL
+    for (Size q = 0; q < K; ++q) {
+        Lanes nanValue = all_lanes(HUGE_VAL);
+        if (q == 0) nanValue[0] = -HUGE_VAL;
+        cost[q] = without_nan(cost[q], nanValue);
+    }
+    const Lanes least = least_of(cost);
+    MSLABEL_UNROLL
+    for (Size q = 0; q < K; ++q) atLeast[q] = cost[q] == least;
+    return lowest_bit(lane_bits(atLeast));
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+// Node i's label index: in vector registers for a fixed count of labels, else in `cost`.
+template <Size kLabels>
+MSLABEL_ALWAYS_INLINE Size best_label(const Costs& c, const double* labels, Size i, double* cost) {
+#if defined(__GNUC__)
+    if constexpr (kLabels != 0) {
+        return visit_in_registers<kLabels>(c, labels, i);
+    } else {
+        return visit<kLabels>(c, labels, i, cost);
+    }
+#else
+    return visit<kLabels>(c, labels, i, cost);
+#endif
+}
+
 // What the sweeps did.
 struct Outcome {
     Size sweeps = 0;
@@ -204,7 +290,7 @@ MSLABEL_ALWAYS_INLINE static void run(const Costs& c, const Readers& readers, co
                 const Size bit = lowest_bit(bits);
                 marks.words[word] &= ~(std::uint64_t{1} << bit);
                 const Size i = word * 64 + bit;
-                const double label = static_cast<double>(visit<kLabels>(c, labels, i, cost) + 1);
+                const double label = static_cast<double>(best_label<kLabels>(c, labels, i, cost) + 1);
                 ++outcome.visits;
                 if (label != labels[i]) {
                     labels[i] = label;
