@@ -281,6 +281,20 @@ inline Array maybe_hostile(Bytes& in, Call& call, mwSize hint, Array valid) {
     return hostile_array(in, hint);
 }
 
+// The unary costs, pair costs and couplings of label_energy, aggregate_costs and
+// label_sweeps, nearly valid: U N-by-L under Potts (V = []), else L-by-N with V L-by-L;
+// W N-by-N.
+inline void add_cost_problem(Bytes& in, Call& call, mwSize n, mwSize labels, bool potts) {
+    const mwSize uNodes = in.near(n, call.wellFormed), vSide = in.near(labels, call.wellFormed);
+    call.args.push_back(maybe_hostile(in, call, n,
+                                      potts ? full_of(uNodes, labels, [&] { return in.value(); })
+                                            : full_of(labels, uNodes, [&] { return in.value(); })));
+    call.args.push_back(maybe_hostile(in, call, labels,
+                                      potts ? full(0, 0) : full_of(vSide, vSide, [&] { return in.value(); })));
+    const Structure s = random_structure(in, n, n);
+    call.args.push_back(maybe_hostile(in, call, n, sparse_double(s, n, n, [&] { return in.value(); })));
+}
+
 }  // namespace fuzz
 
 #endif

@@ -66,14 +66,7 @@ function c = hostile_call(seed, index)
       hint = n;
     case {'label_energy', 'aggregate_costs'}
       n = randi([0 6]); L = randi([0 4]);
-      potts = L == 0 || rand() < 0.5;          % with no label, V = [] is Potts
-      [uNodes, ok(1)] = near(n); [vSide, ok(2)] = near(L); [wRows, ok(3)] = near(n);
-      if potts
-        c.args = {dense_code(uNodes, L, @value), 'zeros(0, 0)'};
-      else
-        c.args = {dense_code(L, uNodes, @value), dense_code(vSide, vSide, @value)};
-      end
-      c.args{3} = sparse_code(wRows, n, @value);
+      [c.args, ok(1:3)] = cost_problem_code(n, L);
       if strcmp(c.name, 'label_energy')
         [lCount, ok(4)] = near(n);
         l = fill_array([1 lCount], @() label(L));
@@ -123,15 +116,8 @@ function c = hostile_call(seed, index)
     case 'label_sweeps'
       n = randi([0 6]); L = randi([0 4]);
       c.outputs = randi([1 4]);
-      potts = L == 0 || rand() < 0.5;          % with no label, V = [] is Potts
-      [uNodes, ok(1)] = near(n); [vSide, ok(2)] = near(L); [wRows, ok(3)] = near(n);
+      [c.args, ok(1:3)] = cost_problem_code(n, L);
       [lCount, ok(4)] = near(n); [startCount, ok(5)] = near(n); [movedCount, ok(6)] = near(n);
-      if potts
-        c.args = {dense_code(uNodes, L, @value), 'zeros(0, 0)'};
-      else
-        c.args = {dense_code(L, uNodes, @value), dense_code(vSide, vSide, @value)};
-      end
-      c.args{3} = sparse_code(wRows, n, @value);
       c.args{4} = shaped_code(lCount, @() label(L));
       % A few sweeps or many; a hurtful limit that is valid and large (Inf too) is cut to
       % 50, since sweeps under negative weights may never settle.
@@ -183,6 +169,21 @@ function c = hostile_call(seed, index)
     while numel(c.args) > count, c.args(end) = []; end
     while numel(c.args) < count, c.args{end + 1} = hostile_code(hint); end
   end
+end
+
+function [args, exact] = cost_problem_code(n, L)
+  % U, V and W for N nodes and L labels, as label_energy, aggregate_costs and label_sweeps
+  % take them: U N-by-L with V = [] (Potts; always with no label), else U L-by-N with V
+  % L-by-L. EXACT: which of the three sizes came out right.
+  potts = L == 0 || rand() < 0.5;
+  exact = true(1, 3);
+  [uNodes, exact(1)] = near(n); [vSide, exact(2)] = near(L); [wRows, exact(3)] = near(n);
+  if potts
+    args = {dense_code(uNodes, L, @value), 'zeros(0, 0)'};
+  else
+    args = {dense_code(L, uNodes, @value), dense_code(vSide, vSide, @value)};
+  end
+  args{3} = sparse_code(wRows, n, @value);
 end
 
 function [agg, nc, expected, exact] = aggregate_code(n, name)
