@@ -39,7 +39,7 @@
 %              changed nothing. With MAXSWEEPS = 0 no sweep is made and PENDING is START
 %              with MOVED and their readers added.
 %
-%   Memory: besides its results, a call takes one bit per node, and N+1 integers for a
+%   Memory: besides its results, a call takes one bit per node, and N integers for a
 %   moment to test whether W's pattern is symmetric. When it is not, or when a column of W
 %   does not list its rows ascending, the pattern is transposed once: N+1 and nnz(W)
 %   further integers (8 bytes each) for the length of the call.
@@ -61,7 +61,11 @@
 %   Example:
 %     U = [0 1; 1 0; 0 1; 1 0];  W = sparse([1 2 3], [2 3 4], 2, 4, 4);  W = W + W';
 %     [l, sweeps, visits] = label_sweeps(U, [], W, [2; 1; 2; 1], Inf, [], [])
-%     % l = [1; 1; 1; 1], sweeps = 2, visits = 5: the second sweep visits node 1 alone
-%     [l, sweeps] = label_sweeps(U, [], W, l, Inf, false(4, 1), [false; true; false; false])
+%     % l = [2; 2; 1; 1], sweeps = 3, visits = 6: the second sweep visits nodes 1 and 2
+%     % (node 1 moves), the third none
+%     l(2) = 1;                                   % replaced by the caller
+%     [l, sweeps, visits] = label_sweeps(U, [], W, l, Inf, false(4, 1), [false; true; false; false])
+%     % l = [1; 1; 1; 1], sweeps = 2, visits = 3: node 2 and its readers 1 and 3 (node 1
+%     % follows node 2), then none
 %
 %   See also UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP, ICM_SWEEPS, LABEL_ENERGY.
