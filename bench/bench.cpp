@@ -52,6 +52,22 @@ mxArray* call(EntryPoint entry, std::vector<const mxArray*> args) {
     return out[0];
 }
 
+// The labels after one-sweep calls repeated until a sweep changes nothing, the loop that
+// label_sweeps replaces; `args` ends with the starting labels. Counts the sweeps.
+mxArray* repeated_sweeps(EntryPoint sweep, std::vector<const mxArray*> args, Size& sweeps) {
+    mxArray* labels = nullptr;
+    sweeps = 0;
+    for (bool changed = true; changed;) {
+        mxArray* next = call(sweep, args);
+        ++sweeps;
+        changed = std::memcmp(mxGetPr(next), mxGetPr(args.back()), mxGetM(next) * sizeof(double)) != 0;
+        if (labels != nullptr) mxDestroyArray(labels);
+        labels = next;
+        args.back() = labels;
+    }
+    return labels;
+}
+
 // --- Workloads (fixed seeds) -------------------------------------------------------------------
 
 struct Random {
@@ -373,6 +389,57 @@ int main(int argc, char** argv) {
             mxDestroyArray(u);
             mxDestroyArray(lab);
             mxDestroyArray(v);
+        }
+
+        // Sweeps until none changes a label, on the 512 x 512 grid: label_sweeps, visiting only
+        // the nodes whose neighbours moved, against the one-sweep calls it replaces.
+        {
+            mxArray* w = grid(512, 512, 40);
+            const Size count = 512 * 512;
+            mxArray* none = full_matrix(0, 0);
+            mxArray* inf = scalar(HUGE_VAL);
+            const EntryPoint sweeps = load_module(dir, "label_sweeps");
+            for (const Size labelCount : {Size{4}, Size{16}, Size{64}}) {
+                for (const bool potts : {true, false}) {
+                    const std::string title = std::string(potts ? "Potts" : "trunc. linear") +
+                                              " sweeps L=" + std::to_string(labelCount) + " 512^2";
+                    if (!wanted(title) || (!potts && labelCount != 16)) continue;
+                    mxArray* lab = random_labels(count, labelCount, 41 + labelCount);
+                    mxArray* u = potts ? uniform_costs(count, labelCount, 42 + labelCount)
+                                       : uniform_costs(labelCount, count, 43 + labelCount);
+                    mxArray* v = potts ? full_matrix(0, 0) : full_matrix(labelCount, labelCount);
+                    for (Size a = 0; a < labelCount && !potts; ++a) {
+                        for (Size b = 0; b < labelCount; ++b) {
+                            const double gap = static_cast<double>(a > b ? a - b : b - a);
+                            mxGetPr(v)[a + labelCount * b] = 0.25 * std::min(gap, 4.0);
+                        }
+                    }
+                    const std::vector<const mxArray*> args =
+                        potts ? std::vector<const mxArray*>{u, w, lab}
+                              : std::vector<const mxArray*>{u, v, w, lab};
+                    Size fullSweeps = 0;
+                    const std::vector<double> t = compare(
+                        title, [&] { return call(sweeps, {u, v, w, lab, inf, none, none}); }, {},
+                        [&] { return repeated_sweeps(potts ? uniform : matrix, args, fullSweeps); },
+                        same_full, rounds);
+                    mxArray* out[3] = {nullptr, nullptr, nullptr};
+                    const mxArray* in[] = {u, v, w, lab, inf, none, none};
+                    sweeps(3, out, 7, in);
+                    if (!t.empty()) {
+                        std::printf("%-34s %.0f sweeps, %.2f N visits (one-sweep calls: %llu N)\n",
+                                    title.c_str(), mxGetPr(out[1])[0],
+                                    mxGetPr(out[2])[0] / static_cast<double>(count),
+                                    static_cast<unsigned long long>(fullSweeps));
+                    }
+                    for (mxArray* a : out) mxDestroyArray(a);
+                    mxDestroyArray(u);
+                    mxDestroyArray(v);
+                    mxDestroyArray(lab);
+                }
+            }
+            mxDestroyArray(inf);
+            mxDestroyArray(none);
+            mxDestroyArray(w);
         }
 
         if (wanted("SelectAnchors beta=0.2 N=1e6")) {

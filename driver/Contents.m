@@ -29,6 +29,7 @@
 %   aggregate_costs        - the coarse unary costs of an aggregation
 %   aggregate_couplings    - the coarse couplings of an aggregation
 %   coupling_fault         - the first entry of W not finite, negative or not symmetric
+%   label_sweeps           - ICM sweeps until none changes a label, visiting only what moved
 %
 % Examples (they write their pictures as PNG files into a folder you name):
 %   segmentation_example - a colour image into k classes, and a foreground against its

@@ -22,11 +22,15 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
   %   of L0 and after each sweep, a column of SWEEPS+1 values; each sweep leaves it
   %   unchanged or lower (up to rounding) when W and V are symmetric.
   %
+  %   The first sweep visits every node; the others (LABEL_SWEEPS) only the nodes whose
+  %   neighbours changed since their last visit, with the labels and sweep count of
+  %   sweeps over every node, bit for bit.
+  %
   %   Example:
   %     [~, l0] = min(U, [], 2);                 % the per-node least cost
   %     [l, sweeps] = icm_sweeps(U, W, l0, 50);
   %
-  %   See also UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP, MULTISCALE_LABELING.
+  %   See also UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP, LABEL_SWEEPS, MULTISCALE_LABELING.
   if nargin < 3 || nargin > 5
     error('icm_sweeps:nargin', 'icm_sweeps takes 3 to 5 arguments, not %d', nargin);
   end
@@ -105,28 +109,59 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
       energies = labeling_energy(U, W, l);
     end
   end
+  % The sweeps' costs: U, or U transposed with V (matrix_label_sweep takes one column per node).
+  costs = U;
+  pair = [];
   if general
-    Ut = U.';  % matrix_label_sweep takes one column per node
+    costs = U.';
+    pair = V;
   end
   sweeps = 0;
+  if maxSweeps == 0
+    return;
+  end
+  % The first sweep visits every node: the one-sweep routine makes it (its argument errors
+  % are those this function lets through).
+  if general
+    next = matrix_label_sweep(costs, pair, W, l);
+  else
+    next = uniform_label_sweep(costs, W, l);
+  end
+  sweeps = 1;
+  moved = next ~= l;
+  l = next;
+  if want_energy
+    energies(end+1, 1) = sweep_energy(U, W, l, pair);
+  end
+  if ~any(moved)
+    return;
+  end
+  % The others visit only the nodes whose neighbours moved (LABEL_SWEEPS), from the nodes
+  % the first sweep moved and their readers; with ENERGIES, one sweep per call.
+  if ~want_energy
+    [l, more] = label_sweeps(costs, pair, W, l, maxSweeps - 1, false(size(l)), moved);
+    sweeps = sweeps + more;
+    return;
+  end
+  pending = false(size(l));
   while sweeps < maxSweeps
-    if general
-      next = matrix_label_sweep(Ut, V, W, l);
-    else
-      next = uniform_label_sweep(U, W, l);
-    end
+    [next, ~, ~, pending] = label_sweeps(costs, pair, W, l, 1, pending, moved);
+    moved = [];
     sweeps = sweeps + 1;
-    changed = any(next ~= l);
+    % It changed a label when it left a node pending, or (at the end) when labels differ.
+    changed = any(pending) || any(next ~= l);
     l = next;
-    if want_energy
-      if general
-        energies(end+1, 1) = labeling_energy(U, W, l, V);
-      else
-        energies(end+1, 1) = labeling_energy(U, W, l);
-      end
-    end
+    energies(end+1, 1) = sweep_energy(U, W, l, pair);
     if ~changed
       break;
     end
+  end
+end
+
+function e = sweep_energy(U, W, l, pair)
+  if isempty(pair)
+    e = labeling_energy(U, W, l);
+  else
+    e = labeling_energy(U, W, l, pair);
   end
 end

@@ -50,9 +50,14 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %   and V, in exact arithmetic; exactly with whole-number costs and MAXD = 1, since
   %   MAXD > 1 makes fractional coarse costs); the returned labelling's energy is no
   %   higher than that of the finest level's starting labelling (OPTIONS.init), nor than
-  %   that of ICM alone from it when ICM stops within OPTIONS.firstSweeps sweeps. The
-  %   result is a local minimum of ICM at the finest level unless OPTIONS.lastSweeps cut
-  %   the last sweeps short.
+  %   that of ICM alone from it when ICM stops within OPTIONS.firstSweeps sweeps (a finest
+  %   level too small to coarsen makes its first and last sweeps as one run of at most
+  %   firstSweeps + lastSweeps sweeps). The result is a local minimum of ICM at the finest
+  %   level unless OPTIONS.lastSweeps cut the last sweeps short. The sweeps (LABEL_SWEEPS)
+  %   visit only the nodes whose neighbours moved since their last visit, which gives the
+  %   labels of sweeps over every node bit for bit: a level starts from the nodes its last
+  %   sweeps left pending (the finest level from one cycle to the next), and, when carried
+  %   labels replace its own, also from the nodes replaced and their neighbours.
   %
   %   [L, INFO] = MULTISCALE_LABELING(U, W, OPTIONS) takes a struct of options, every
   %   field optional; MULTISCALE_LABELING(U, W, NAME, VALUE, ...) takes them as name-value
@@ -121,9 +126,15 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %     time         seconds in total (total), in each native routine, one field named
   %                  after each (uniform_label_sweep, matrix_label_sweep, SelectAnchors,
   %                  ThinColumns, label_energy, anchors_from_couplings,
-  %                  assign_to_anchors, aggregate_costs, aggregate_couplings), and in this
-  %                  function's own code: around the coarse problems (coarsening), and
-  %                  the rest (other)
+  %                  assign_to_anchors, aggregate_costs, aggregate_couplings,
+  %                  label_sweeps), and in this function's own code: around the coarse
+  %                  problems (coarsening), and the rest (other). LABEL_SWEEPS makes
+  %                  every sweep: its seconds count also in the field of the sweep it
+  %                  repeats (uniform_label_sweep under Potts, matrix_label_sweep with
+  %                  V), and once in total = routines + coarsening + other
+  %     visits       the node visits of the sweeps, one row [cycle level preVisits
+  %                  visits] per element of levels: those of its preSweeps and of its
+  %                  sweeps
   %     trace        with OPTIONS.trace, the energies of the finest level, one row
   %                  [cycle sweeps energy] each, sweeps counting the finest level's
   %                  sweeps so far: before and after each of its first sweeps, then
@@ -169,7 +180,7 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
 
   clock = empty_clock();
   info = struct('energyStart', 0, 'energy', 0, 'cycles', 0, 'levels', empty_levels(), ...
-                'time', [], 'trace', zeros(0, 3));
+                'time', [], 'trace', zeros(0, 3), 'visits', zeros(0, 4));
 
   if isempty(opt.init)
     [~, l] = min(U, [], 2);
@@ -191,16 +202,20 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   [energy_now, clock] = level_energy(finest, l, clock);
   info.energyStart = energy_now;
   cycle = 0;
+  pending = [];   % the nodes of L the next sweep visits ([]: every node)
   while cycle < opt.cycles
     cycle = cycle + 1;
-    [candidate, levels, trace, clock] = run_cycle(finest, l, energy_now, cycle, opt, clock);
+    [candidate, candidate_pending, levels, visits, trace, clock] = ...
+        run_cycle(finest, l, pending, energy_now, cycle, opt, clock);
     [energy_candidate, clock] = level_energy(finest, candidate, clock);
     info.levels = [info.levels, levels];
+    info.visits = [info.visits; visits];
     info.trace = append_trace(info.trace, trace);
     info.cycles = cycle;
     energy_before = energy_now;
     if energy_candidate <= energy_now
       l = candidate;
+      pending = candidate_pending;
       energy_now = energy_candidate;
     end
     if cycles_stop(energy_before - energy_candidate, energy_before, opt)
@@ -215,26 +230,32 @@ end
 % The cycle.
 
 % One cycle: the pyramid down from the finest level, then the labels carried up it.
-function [l, levels, trace, clock] = run_cycle(finest, l, energy_in, cycle, opt, clock)
-  [pyramid, clock] = down_pass(finest, l, energy_in, cycle, opt, clock);
+% PENDING: the nodes of L that the finest level's next sweep visits ([]: every node), in
+% and out.
+function [l, pending, levels, visits, trace, clock] = ...
+    run_cycle(finest, l, pending, energy_in, cycle, opt, clock)
+  [pyramid, clock] = down_pass(finest, l, pending, energy_in, cycle, opt, clock);
   [pyramid, clock] = up_pass(pyramid, opt, clock);
-  levels = level_records(pyramid, cycle);
+  [levels, visits] = level_records(pyramid, cycle);
   trace = cycle_trace(pyramid, cycle);
   if opt.verbose
     print_levels(levels);
   end
   l = pyramid.labels{1};
+  pending = pyramid.pending{1};
 end
 
 % Down: sweeps at the finest level first (so that the cycle can only improve on ICM's
 % result), then ever coarser problems while they shrink; OPTIONS.downSweeps sweeps at each
 % coarser level before it is coarsened. PYRAMID holds, per level k, the problem (levels),
-% its labels and their energy, the link to level k+1 (links), and what the down pass did
-% there (down: energyIn, sweeps, time, trace).
-function [pyramid, clock] = down_pass(finest, l, energy_in, cycle, opt, clock)
+% its labels and their energy, the nodes its next sweep visits (pending: [] for a level
+% not swept yet, every node), the link to level k+1 (links), and what the down pass did
+% there (down: energyIn, sweeps, visits, time, trace).
+function [pyramid, clock] = down_pass(finest, l, pending, energy_in, cycle, opt, clock)
   pyramid = struct('levels', {{finest}}, 'labels', {{l}}, 'energies', energy_in, ...
-                   'links', {{}}, 'down', struct('energyIn', {}, 'sweeps', {}, ...
-                                                 'time', {}, 'trace', {}));
+                   'pending', {{pending}}, 'links', {{}}, ...
+                   'down', struct('energyIn', {}, 'sweeps', {}, 'visits', {}, ...
+                                  'time', {}, 'trace', {}));
   fine_order = [];
   if isnumeric(opt.order)
     fine_order = opt.order(:);
@@ -247,10 +268,10 @@ function [pyramid, clock] = down_pass(finest, l, energy_in, cycle, opt, clock)
     if k == 1
       max_sweeps = opt.firstSweeps;
     end
-    [pyramid.labels{k}, pyramid.down(k).sweeps, pyramid.down(k).time, ...
-     pyramid.energies(k), pyramid.down(k).trace, clock] = ...
+    [pyramid.labels{k}, pyramid.down(k).sweeps, pyramid.down(k).visits, pyramid.pending{k}, ...
+     pyramid.down(k).time, pyramid.energies(k), pyramid.down(k).trace, clock] = ...
         sweep_level(lev, pyramid.labels{k}, pyramid.energies(k), max_sweeps, ...
-                    opt.trace && k == 1, clock);
+                    pyramid.pending{k}, [], opt.trace && k == 1, clock);
     before = clock;
     [link, coarse, lc, clock] = coarsen(lev, pyramid.labels{k}, cycle > 1, ...
                                         visiting_order(opt.order, lev.N, fine_order), opt, clock);
@@ -261,6 +282,7 @@ function [pyramid, clock] = down_pass(finest, l, energy_in, cycle, opt, clock)
     pyramid.links{k} = link;
     pyramid.levels{k + 1} = coarse;
     pyramid.labels{k + 1} = lc;
+    pyramid.pending{k + 1} = [];
     [pyramid.energies(k + 1), clock] = level_energy(coarse, lc, clock);
     if ~isempty(fine_order)
       fine_order = link.coarse_index(fine_order);
@@ -274,31 +296,39 @@ function [pyramid, clock] = down_pass(finest, l, energy_in, cycle, opt, clock)
 end
 
 % Up: the coarsest level sweeps from its own labels; each finer level from the better of
-% the labels carried down and the labels it held. Adds to PYRAMID, per level, what the up
-% pass did (up: energyIn, energyCarried, energyBefore, energyAfter, sweeps, time, trace).
+% the labels carried down and the labels it held. The sweeps start from the nodes the
+% level's last sweeps left pending; when the carried labels are kept, also from the nodes
+% whose labels they replaced, and their readers. A finest level that was not coarsened
+% makes its first and last sweeps as one run. Adds to PYRAMID, per level, what the up pass
+% did (up: energyIn, energyCarried, energyBefore, energyAfter, sweeps, visits, time, trace).
 function [pyramid, clock] = up_pass(pyramid, opt, clock)
   coarsest = numel(pyramid.levels);
   up = struct('energyIn', cell(1, coarsest), 'energyCarried', NaN, 'energyBefore', 0, ...
-              'energyAfter', 0, 'sweeps', 0, 'time', [], 'trace', []);
+              'energyAfter', 0, 'sweeps', 0, 'visits', 0, 'time', [], 'trace', []);
   for k = coarsest:-1:1
     lev = pyramid.levels{k};
     up(k).energyIn = pyramid.energies(k);
+    replaced = [];
     if k < coarsest
       carried = carry_down(pyramid.labels{k + 1}, pyramid.links{k});
       [up(k).energyCarried, clock] = level_energy(lev, carried, clock);
       if up(k).energyCarried <= pyramid.energies(k)
+        replaced = carried ~= pyramid.labels{k};
         pyramid.labels{k} = carried;
         pyramid.energies(k) = up(k).energyCarried;
       end
     end
     up(k).energyBefore = pyramid.energies(k);
     max_sweeps = opt.upSweeps;
-    if k == 1
+    if k == 1 && isempty(pyramid.down)
+      max_sweeps = opt.firstSweeps + opt.lastSweeps;
+    elseif k == 1
       max_sweeps = opt.lastSweeps;
     end
-    [pyramid.labels{k}, up(k).sweeps, up(k).time, pyramid.energies(k), up(k).trace, clock] = ...
+    [pyramid.labels{k}, up(k).sweeps, up(k).visits, pyramid.pending{k}, up(k).time, ...
+     pyramid.energies(k), up(k).trace, clock] = ...
         sweep_level(lev, pyramid.labels{k}, pyramid.energies(k), max_sweeps, ...
-                    opt.trace && k == 1, clock);
+                    pyramid.pending{k}, replaced, opt.trace && k == 1, clock);
     up(k).energyAfter = pyramid.energies(k);
   end
   pyramid.up = up;
@@ -310,36 +340,52 @@ function l = carry_down(coarse_labels, link)
   l = l(:);
 end
 
-% ICM sweeps until no label changes or MAX_SWEEPS; the energy after them. With
-% RECORD_TRACE, SWEEP_ENERGIES holds the energy before the sweeps and after each.
-function [l, sweeps, seconds, e, sweep_energies, clock] = ...
-    sweep_level(lev, l, e_before, max_sweeps, record_trace, clock)
+% ICM sweeps until no label changes or MAX_SWEEPS (LABEL_SWEEPS), visiting only the nodes
+% that may move: first those of START ([]: every node) and those REPLACED and their readers
+% ([]: none); the energy after them, the node visits made and the nodes a next sweep would
+% visit. With RECORD_TRACE, one sweep per call, each going on from the last one's pending
+% set; SWEEP_ENERGIES holds the energy before the sweeps and after each. The seconds count
+% in the field of the sweep that LABEL_SWEEPS repeats and in its own.
+function [l, sweeps, visits, pending, seconds, e, sweep_energies, clock] = ...
+    sweep_level(lev, l, e_before, max_sweeps, start, replaced, record_trace, clock)
   seconds = empty_level_time();
   sweep_energies = e_before;
+  repeated = 'uniform_label_sweep';
+  if ~isempty(lev.V)
+    repeated = 'matrix_label_sweep';
+  end
+  per_call = max_sweeps;
+  if record_trace
+    per_call = min(max_sweeps, 1);
+  end
+  l_in = l;
   sweeps = 0;
-  moved = false;
-  while sweeps < max_sweeps
+  visits = 0;
+  pending = start;
+  going_on = true;
+  while going_on
     t = tic;
-    if isempty(lev.V)
-      next = uniform_label_sweep(lev.U, lev.W, l);
-      seconds.uniform_label_sweep = seconds.uniform_label_sweep + toc(t);
-    else
-      next = matrix_label_sweep(lev.U, lev.V, lev.W, l);
-      seconds.matrix_label_sweep = seconds.matrix_label_sweep + toc(t);
-    end
-    sweeps = sweeps + 1;
-    changed = any(next ~= l);
-    moved = moved || changed;
+    [next, made, visited, pending] = label_sweeps(lev.U, lev.V, lev.W, l, per_call, ...
+                                                  pending, replaced);
+    spent = toc(t);
+    seconds.label_sweeps = seconds.label_sweeps + spent;
+    seconds.(repeated) = seconds.(repeated) + spent;
+    replaced = [];
+    sweeps = sweeps + made;
+    visits = visits + visited;
+    % One sweep per call: it changed a label when it left a node pending, or (once, at
+    % the end of the level's sweeps) when its labels differ.
+    going_on = record_trace && made > 0 && sweeps < max_sweeps && ...
+               (any(pending) || any(next ~= l));
     l = next;
-    if record_trace
+    if record_trace && made > 0
       [sweep_energies(end + 1, 1), clock] = level_energy(lev, l, clock);
     end
-    if ~changed
-      break;
-    end
   end
-  clock.uniform_label_sweep = clock.uniform_label_sweep + seconds.uniform_label_sweep;
-  clock.matrix_label_sweep = clock.matrix_label_sweep + seconds.matrix_label_sweep;
+  clock.label_sweeps = clock.label_sweeps + seconds.label_sweeps;
+  clock.(repeated) = clock.(repeated) + seconds.(repeated);
+  % A second sweep comes only after a first that changed a label.
+  moved = sweeps > 1 || (sweeps == 1 && any(l ~= l_in));
   if ~moved
     e = e_before;
   elseif record_trace
@@ -513,10 +559,12 @@ end
 % ---------------------------------------------------------------------------------------
 % What a cycle reports.
 
-% One record per level, finest first: the down and the up pass's figures and times.
-function levels = level_records(pyramid, cycle)
+% One record per level, finest first: the down and the up pass's figures and times; and
+% one row [cycle level preVisits visits] per level, the node visits of its sweeps.
+function [levels, visits] = level_records(pyramid, cycle)
   coarsest = numel(pyramid.levels);
   levels = empty_levels();
+  visits = zeros(coarsest, 4);
   for k = 1:coarsest
     up = pyramid.up(k);
     entry = struct('cycle', cycle, 'level', k, 'nodes', pyramid.levels{k}.N, ...
@@ -529,11 +577,13 @@ function levels = level_records(pyramid, cycle)
       entry.interpolationEntries = pyramid.links{k}.entries;
       entry.time = add_times(entry.time, pyramid.links{k}.time);
     end
+    visits(k, :) = [cycle, k, 0, up.visits];
     if k <= numel(pyramid.down)      % the level swept before it was coarsened
       down = pyramid.down(k);
       entry.energyIn = down.energyIn;
       entry.preSweeps = down.sweeps;
       entry.time = add_times(entry.time, down.time);
+      visits(k, 3) = down.visits;
     end
     levels(k) = entry;
   end
@@ -786,7 +836,7 @@ end
 function names = routine_names()
   names = {'uniform_label_sweep', 'matrix_label_sweep', 'SelectAnchors', 'ThinColumns', ...
            'label_energy', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', ...
-           'aggregate_couplings'};
+           'aggregate_couplings', 'label_sweeps'};
 end
 
 function clock = empty_clock()
@@ -819,10 +869,11 @@ function t = add_times(t, more)
   end
 end
 
+% The seconds of label_sweeps are counted in the sweep's own field too: they count once.
 function time = finish_clock(clock, t_total)
   time = clock;
   time.total = toc(t_total);
-  names = fieldnames(clock);
+  names = setdiff(fieldnames(clock), {'label_sweeps'});
   own = time.total;
   for n = 1:numel(names)
     own = own - clock.(names{n});

@@ -18,14 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Call call;
     const mwSize n = in.below(7), labels = in.below(4);
     const bool potts = labels == 0 || in.usually(128);  // with no label, V = [] is Potts
-    const mwSize uNodes = in.near(n, call.wellFormed), vSide = in.near(labels, call.wellFormed);
-    call.args.push_back(maybe_hostile(in, call, n,
-                                      potts ? full_of(uNodes, labels, [&] { return in.value(); })
-                                            : full_of(labels, uNodes, [&] { return in.value(); })));
-    call.args.push_back(maybe_hostile(in, call, labels,
-                                      potts ? full(0, 0) : full_of(vSide, vSide, [&] { return in.value(); })));
-    const Structure s = random_structure(in, n, n);
-    call.args.push_back(maybe_hostile(in, call, n, sparse_double(s, n, n, [&] { return in.value(); })));
+    add_cost_problem(in, call, n, labels, potts);
     const Aggregates a = add_aggregates(in, call, n);
     spoil_counts(in, call, n);
 

@@ -257,13 +257,13 @@ struct Call {
     }
 };
 
-// Chooses the counts: usually one output and the routine's argument count; otherwise
-// 0 to 3 outputs and 0 to 6 arguments, the missing ones filled with hostile arrays and
-// the extra ones dropped.
-inline void spoil_counts(Bytes& in, Call& call, mwSize hint) {
+// Chooses the counts: usually the outputs already set and the routine's argument count;
+// otherwise 0 to maxOutputs + 2 outputs (valid from 1 to maxOutputs) and 0 to 6 arguments,
+// the missing ones filled with hostile arrays and the extra ones dropped.
+inline void spoil_counts(Bytes& in, Call& call, mwSize hint, int maxOutputs = 1) {
     if (!in.usually(224)) {
-        call.outputs = static_cast<int>(in.below(4));
-        if (call.outputs != 1) call.wellFormed = false;
+        call.outputs = static_cast<int>(in.below(static_cast<std::size_t>(maxOutputs) + 3));
+        if (call.outputs < 1 || call.outputs > maxOutputs) call.wellFormed = false;
     }
     if (!in.usually(232)) {
         const std::size_t count = in.below(7);
@@ -279,6 +279,20 @@ inline Array maybe_hostile(Bytes& in, Call& call, mwSize hint, Array valid) {
     if (in.usually(236)) return valid;
     call.wellFormed = false;
     return hostile_array(in, hint);
+}
+
+// The unary costs, pair costs and couplings of label_energy, aggregate_costs and
+// label_sweeps, nearly valid: U N-by-L under Potts (V = []), else L-by-N with V L-by-L;
+// W N-by-N.
+inline void add_cost_problem(Bytes& in, Call& call, mwSize n, mwSize labels, bool potts) {
+    const mwSize uNodes = in.near(n, call.wellFormed), vSide = in.near(labels, call.wellFormed);
+    call.args.push_back(maybe_hostile(in, call, n,
+                                      potts ? full_of(uNodes, labels, [&] { return in.value(); })
+                                            : full_of(labels, uNodes, [&] { return in.value(); })));
+    call.args.push_back(maybe_hostile(in, call, labels,
+                                      potts ? full(0, 0) : full_of(vSide, vSide, [&] { return in.value(); })));
+    const Structure s = random_structure(in, n, n);
+    call.args.push_back(maybe_hostile(in, call, n, sparse_double(s, n, n, [&] { return in.value(); })));
 }
 
 }  // namespace fuzz

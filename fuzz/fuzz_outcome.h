@@ -32,6 +32,7 @@ struct Routine {
     int inputs;
     const char* wrongInputCountId;
     const char* wrongOutputCountId;
+    int maxOutputs = 1;  // a call may request from 1 to this many outputs
 };
 
 // What a well-formed call must end in: success, or one named error (nullptr: success).
@@ -75,7 +76,7 @@ inline const mxArray* check_outcome(const Routine& routine, const Call& call,
             fail("%s with no output made %llu host operations", routine.name,
                  static_cast<unsigned long long>(r.activity.operations));
         }
-    } else if (call.outputs != 1) {
+    } else if (call.outputs < 1 || call.outputs > routine.maxOutputs) {
         if (!raised(routine.wrongOutputCountId)) {
             fail("%s with %d outputs did not raise %s", routine.name, call.outputs,
                  routine.wrongOutputCountId);
@@ -100,10 +101,16 @@ inline const mxArray* check_outcome(const Routine& routine, const Call& call,
                  expected.error ? expected.error : "success");
         }
     }
-    if (r.error || call.outputs != 1 || static_cast<int>(call.args.size()) != routine.inputs) {
+    if (r.error || call.outputs < 1 || call.outputs > routine.maxOutputs ||
+        static_cast<int>(call.args.size()) != routine.inputs) {
         return nullptr;
     }
-    if (r.outputs.size() != 1 || !r.outputs[0]) fail("%s succeeded without a result", routine.name);
+    if (r.outputs.size() != static_cast<std::size_t>(call.outputs)) {
+        fail("%s gave %zu outputs for %d requested", routine.name, r.outputs.size(), call.outputs);
+    }
+    for (const auto& output : r.outputs) {
+        if (!output) fail("%s succeeded without a result", routine.name);
+    }
     return r.outputs[0].get();
 }
 

@@ -85,6 +85,12 @@ inline mxLogical* create_logical_row(mxArray*& slot, Size count) {
     return mxGetLogicals(slot);
 }
 
+// A new count-by-1 logical column, all false.
+inline mxLogical* create_logical_column(mxArray*& slot, Size count) {
+    slot = mxCreateLogicalMatrix(static_cast<mwSize>(count), 1);
+    return mxGetLogicals(slot);
+}
+
 // --- Argument tests --------------------------------------------------------------------------
 // Each test makes its host queries in the order written and stops at the first that fails.
 
@@ -119,6 +125,13 @@ inline bool is_empty_double(const mxArray* a) {
     return is_real_full_double(a) && mxGetNumberOfElements(a) == 0;
 }
 
+// Whether the array is [] (a real full double with no element) or a full logical array of
+// `count` elements.
+inline bool is_empty_or_logical(const mxArray* a, Size count) {
+    return is_empty_double(a) ||
+           (mxIsLogical(a) && !mxIsSparse(a) && mxGetNumberOfElements(a) == count);
+}
+
 // Whether the row indices of every column ascend strictly (no row stored twice), as MATLAB
 // and Octave keep them; a routine whose result copies a column's rows in stored order needs it.
 inline bool rows_ascend(const CscView& m) {
@@ -150,23 +163,31 @@ inline bool whole_numbers_in_range(const double* x, Size count, Size limit) {
 
 // --- Call protocol -------------------------------------------------------------------------
 
-// What the protocol needs to know of a routine: its fixed argument count and the
-// identifiers of its two protocol errors.
+// What the protocol needs to know of a routine: its fixed argument count, the identifiers
+// of its two protocol errors, and how many outputs it may give (one, for most routines).
 struct Protocol {
     int inputs;
     const char* wrongInputCountId;
     const char* wrongOutputCountId;
+    int maxOutputs = 1;
 };
 
 // Runs the protocol shared by every routine: the argument count is tested first; with no
 // output requested the routine returns at once (the result is false), before any argument
-// is tested; otherwise exactly one output must be requested.
+// is tested; otherwise exactly one output must be requested, or from 1 to maxOutputs for a
+// routine of several outputs.
 inline bool begin_call(const Protocol& routine, int nlhs, int nrhs) {
     if (nrhs != routine.inputs) {
         mexErrMsgIdAndTxt(routine.wrongInputCountId, "must have %d inputs", routine.inputs);
     }
     if (nlhs == 0) return false;
-    if (nlhs != 1) mexErrMsgIdAndTxt(routine.wrongOutputCountId, "must have exactly %d output", 1);
+    if (routine.maxOutputs == 1 && nlhs != 1) {
+        mexErrMsgIdAndTxt(routine.wrongOutputCountId, "must have exactly %d output", 1);
+    }
+    if (nlhs < 1 || nlhs > routine.maxOutputs) {
+        mexErrMsgIdAndTxt(routine.wrongOutputCountId, "must have at most %d outputs",
+                          routine.maxOutputs);
+    }
     return true;
 }
 

@@ -78,7 +78,10 @@ function method_bench_run(file, problem, method, variant, repeats)
     for k = 1:numel(names)
       part = sprintf('%s %.3f', names{k}, info.time.(names{k}));
       if exist(names{k}) == 3                      % a MEX file: a native routine
-        native = native + info.time.(names{k});
+        % label_sweeps makes the sweeps: its seconds count in the sweep's field too.
+        if ~strcmp(names{k}, 'label_sweeps')
+          native = native + info.time.(names{k});
+        end
         parts{end + 1} = part; %#ok<AGROW>
       elseif ~strcmp(names{k}, 'total')
         own_parts{end + 1} = part; %#ok<AGROW>

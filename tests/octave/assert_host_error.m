@@ -1,12 +1,9 @@
 function assert_host_error(outputs, f, identifier, message)
-  % ASSERT_HOST_ERROR(OUTPUTS, F, IDENTIFIER, MESSAGE) calls F with OUTPUTS (1 or 2) output
-  % arguments and checks that it raises an error with exactly IDENTIFIER and MESSAGE.
+  % ASSERT_HOST_ERROR(OUTPUTS, F, IDENTIFIER, MESSAGE) calls F with OUTPUTS (1 or more)
+  % output arguments and checks that it raises an error with exactly IDENTIFIER and MESSAGE.
   try
-    if outputs == 1
-      x = f();
-    else
-      [x, y] = f();
-    end
+    results = cell(1, outputs);
+    [results{:}] = f();
   catch err
     assert(err.identifier, identifier);
     assert(err.message, message);

@@ -4,7 +4,7 @@ function assert_routines_callable(folder)
   % out by hand gives the right result.
   routines = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors', ...
               'label_energy', 'anchor_couplings', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', 'aggregate_couplings', ...
-              'coupling_fault'};
+              'coupling_fault', 'label_sweeps'};
   for i = 1:numel(routines)
     name = routines{i};
     assert(which(name), fullfile(folder, [name '.' mexext()]));
@@ -35,4 +35,7 @@ function assert_routines_callable(folder)
   assert(full(anchor_couplings(W, [])), [0 1; 1 0]);
   assert(coupling_fault(W), [0 0 0]);
   assert(coupling_fault(triu(W)), [3 2 1]);
+  % Node 1 follows node 2's label in the first sweep; the second visits nothing.
+  [l, sweeps, visits] = label_sweeps([0 1; 1 0], [], W, [1; 2], Inf, [], []);
+  assert([l; sweeps; visits], [2; 2; 2; 2]);
 end

@@ -374,3 +374,31 @@
 %!            sprintf('case %d: [%s] lacks [%s]', k, err.message, cases{k, 2}));
 %!   end
 %! end
+
+%!test  # a problem too small to coarsen still gets ICM's result: its first sweeps run
+%! U = [0 1 2; 2 0 1; 1 2 0; 0 0 5];
+%! W = sparse([1 2 3 1], [2 3 4 4], [10 20 30 40], 4, 4);  W = W + W.';
+%! [~, l0] = min(U, [], 2);
+%! li = icm_sweeps(U, W, l0);
+%! [l, info] = multiscale_labeling(U, W, 'lastSweeps', 0);
+%! assert(info.energy, labeling_energy(U, W, li));
+%! assert(info.energy, 3);
+%! [l, info] = multiscale_labeling(U, W, 'firstSweeps', 0, 'lastSweeps', 1);
+%! assert(info.levels(1).sweeps, 1);              # one sweep in all, not one more
+
+%!test  # info.visits: the node visits of every level's sweeps; info.time.label_sweeps
+%! [U, W] = grid_problem(14, 14, 4, 3, 12);
+%! [l, info] = multiscale_labeling(U, W, struct('minNodes', 10, 'cycles', 3));
+%! v = info.visits;
+%! assert(size(v), [numel(info.levels), 4]);
+%! assert(v(:, 1:2), [[info.levels.cycle]', [info.levels.level]']);
+%! nodes = [info.levels.nodes]';
+%! assert(all(v(:, 3) <= nodes .* [info.levels.preSweeps]'));
+%! assert(all(v(:, 4) <= nodes .* [info.levels.sweeps]'));
+%! # The first cycle's first sweeps visit every node in their first sweep.
+%! assert(v(1, 3) >= nodes(1));
+%! # Later sweeps visit only what moved: far fewer than a node per sweep.
+%! assert(sum(v(:, 3:4)(:)) < 0.5 * sum(nodes .* ([info.levels.preSweeps] + [info.levels.sweeps])'));
+%! t = info.time;
+%! assert(t.label_sweeps > 0);
+%! assert(t.label_sweeps, t.uniform_label_sweep);  # the sweeps it makes are Potts sweeps

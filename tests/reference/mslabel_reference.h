@@ -101,6 +101,73 @@ inline std::vector<double> matrix_label_sweep(Size n, Size labelCount, const dou
     return labels;
 }
 
+// label_sweeps(U, V, W, l0, maxSweeps, start, moved): the one-sweep routine (Potts when
+// `v` is null, U then N-by-L; else the matrix form, U L-by-N) called again and again,
+//   while sweeps < maxSweeps: next = sweep(l); ++sweeps; changed = next != l; l = next;
+//                             if !changed: stop
+// and, told apart from it, which of those visits were needed. Node i reads node k when k is
+// stored in column i, k != i. In the first sweep node i needs a visit when `start` is null,
+// or it is in `start` or in `moved`, or it reads a node in `moved`; in any sweep, when it
+// reads a node whose label changed after its own last visit (a clock counts the slots of
+// the sweeps). `visits` counts the needed visits, `pending` the nodes that would need one in
+// a next sweep (with maxSweeps = 0: the first sweep's). A null `start` or `moved` is [].
+struct Sweeps {
+    std::vector<double> labels;
+    Size sweeps = 0;
+    Size visits = 0;
+    std::vector<bool> pending;
+};
+
+inline Sweeps label_sweeps(Size n, Size labelCount, const double* u, const double* v,
+                           const Csc& w, const double* l0, Size maxSweeps, const bool* start,
+                           const bool* moved) {
+    // Whether node i reads a node k != i for which `is`(k) holds.
+    const auto reads_any = [&w](Size i, const auto& is) {
+        for (Index p = w.colStarts[i]; p < w.colStarts[i + 1]; ++p) {
+            const Size k = w.rowIndices[p];
+            if (k != i && is(k)) return true;
+        }
+        return false;
+    };
+    std::vector<bool> first(n, start == nullptr);
+    for (Size i = 0; i < n && start != nullptr; ++i) {
+        const bool isMoved = moved != nullptr && moved[i];
+        first[i] = start[i] || isMoved ||
+                   (moved != nullptr && reads_any(i, [moved](Size k) { return moved[k]; }));
+    }
+    Sweeps r;
+    r.labels.assign(l0, l0 + n);
+    if (maxSweeps == 0) {
+        r.pending = first;
+        return r;
+    }
+    std::vector<Size> visitedAt(n, 0), changedAt(n, 0);
+    Size clock = 0;
+    const auto needs = [&](Size i) {
+        return reads_any(i, [&](Size k) { return changedAt[k] > visitedAt[i]; });
+    };
+    while (r.sweeps < maxSweeps) {
+        const std::vector<double> next =
+            v == nullptr ? uniform_label_sweep(n, labelCount, u, w, r.labels.data())
+                         : matrix_label_sweep(n, labelCount, u, v, w, r.labels.data());
+        bool changed = false;
+        for (Size i = 0; i < n; ++i) {
+            ++clock;
+            if ((r.sweeps == 0 && first[i]) || needs(i)) {
+                ++r.visits;
+                visitedAt[i] = clock;
+            }
+            if (next[i] != r.labels[i]) changed = true, changedAt[i] = clock;
+        }
+        ++r.sweeps;
+        r.labels = next;
+        if (!changed) break;
+    }
+    r.pending.assign(n, false);
+    for (Size i = 0; i < n; ++i) r.pending[i] = needs(i);
+    return r;
+}
+
 // --- SelectAnchors -----------------------------------------------------------------------
 
 // The visits of the pass, in order: whether visit i (of node order[i]) takes its node. The

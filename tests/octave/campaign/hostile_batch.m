@@ -62,9 +62,12 @@ function [broken, outcome] = run_and_check(c)
     'assign_to_anchors', {{3, 'assign_to_anchors:nargin', 'assign_to_anchors:nargout'}}, ...
     'aggregate_costs', {{5, 'aggregate_costs:nargin', 'aggregate_costs:nargout'}}, ...
     'aggregate_couplings', {{3, 'aggregate_couplings:nargin', 'aggregate_couplings:nargout'}}, ...
-    'coupling_fault', {{1, 'coupling_fault:nargin', 'coupling_fault:nargout'}});
+    'coupling_fault', {{1, 'coupling_fault:nargin', 'coupling_fault:nargout'}}, ...
+    'label_sweeps', {{7, 'label_sweeps:nargin', 'label_sweeps:nargout', 4}});
   p = protocol.(c.name);
-  [inputs, inputsId, outputsId] = p{:};
+  [inputs, inputsId, outputsId] = p{1:3};
+  maxOutputs = 1;                              % the outputs a call may request, from 1
+  if numel(p) > 3, maxOutputs = p{4}; end
 
   % Two independent copies of every argument: one for the call, one to compare with after.
   args = cell(1, numel(c.args)); copies = args;
@@ -74,17 +77,13 @@ function [broken, outcome] = run_and_check(c)
   end
   err = []; out = {}; produced = false;
   try
-    switch c.outputs
-      case 0
-        clear ans;
-        feval(c.name, args{:});
-        produced = exist('ans', 'var');
-      case 1
-        r1 = feval(c.name, args{:}); out = {r1};
-      case 2
-        [r1, r2] = feval(c.name, args{:}); out = {r1, r2};
-      case 3
-        [r1, r2, r3] = feval(c.name, args{:}); out = {r1, r2, r3};
+    if c.outputs == 0
+      clear ans;
+      feval(c.name, args{:});
+      produced = exist('ans', 'var');
+    else
+      out = cell(1, c.outputs);
+      [out{:}] = feval(c.name, args{:});
     end
   catch e
     err = e;
@@ -101,7 +100,7 @@ function [broken, outcome] = run_and_check(c)
   elseif c.outputs == 0
     if !isempty(err), broken = sprintf('no output requested, raised %s: %s', err.identifier, err.message); return; end
     if produced, broken = 'no output requested, but a result appeared'; return; end
-  elseif c.outputs != 1
+  elseif c.outputs < 1 || c.outputs > maxOutputs
     if !raised(outputsId), broken = sprintf('%d outputs did not raise %s', c.outputs, outputsId); return; end
   end
   if !isempty(err)
@@ -121,7 +120,7 @@ function [broken, outcome] = run_and_check(c)
     end
   end
   if !isempty(err), outcome = 'error'; return; end
-  if c.outputs != 1 || numel(args) != inputs, return; end
+  if c.outputs < 1 || c.outputs > maxOutputs || numel(args) != inputs, return; end
   outcome = 'result';
   switch c.name
     case 'uniform_label_sweep'
@@ -155,6 +154,58 @@ function [broken, outcome] = run_and_check(c)
       broken = check_columns(out{1}, rowsOf, valuesOf);
     case 'coupling_fault'
       broken = check_full(out{1}, reference_fault(args{1}));
+    case 'label_sweeps'
+      broken = check_sweeps(out, args{:});
+  end
+end
+
+function broken = check_sweeps(out, U, V, W, l, maxSweeps, start, moved)
+  % The labels and sweeps of the plain sweep repeated until it changes nothing (with no
+  % sweep, the labels of l0 bit for bit); every node
+  % needs a visit in the first sweep (start [] or all true), so the first sweep makes N
+  % visits and every later one at most N; nothing is pending after a sweep that changed
+  % nothing, everything when no sweep is made.
+  n = columns(W);
+  broken = '';
+  if !(isempty(start) || all(start(:)))
+    % A start set drawn at random (a hostile logical) leaves nodes off that need not be at
+    % a fixed point: only the form of the labels is known.
+    r = out{1};
+    if !isa(r, 'double') || issparse(r) || !isequal(size(r), [n, 1])
+      broken = sprintf('the result is a %s of %s, not a %d-by-1 double', class(r), mat2str(size(r)), n);
+    end
+    return;
+  end
+  lab = l(:); sweeps = 0;
+  while sweeps < maxSweeps
+    if isempty(V), next = reference_uniform(U, W, lab); else, next = reference_matrix(U, V, W, lab); end
+    sweeps += 1;
+    changed = any(next != lab);
+    lab = next;
+    if !changed, break; end
+  end
+  L = columns(U); if !isempty(V), L = rows(U); end
+  if sweeps == 0
+    broken = check_full(out{1}, lab);         % l0 as it came, as a column
+  else
+    broken = check_labels(out{1}, lab, L);
+  end
+  if !isempty(broken) || numel(out) < 2, return; end
+  if !isequal(out{2}, sweeps)
+    broken = sprintf('%s sweeps, the plain loop makes %d', mat2str(out{2}), sweeps); return;
+  end
+  if numel(out) < 3, return; end
+  if !isa(out{3}, 'double') || !isscalar(out{3}) || out{3} < n * (sweeps > 0) || out{3} > n * sweeps
+    broken = sprintf('%s visits in %d sweeps of %d nodes', mat2str(out{3}), sweeps, n); return;
+  end
+  if numel(out) < 4, return; end
+  p = out{4};
+  if !islogical(p) || issparse(p) || !isequal(size(p), [n, 1])
+    broken = sprintf('the pending set is a %s of %s, not a %d-by-1 logical', class(p), mat2str(size(p)), n);
+  elseif sweeps < maxSweeps && any(p)
+    broken = 'nodes pending after a sweep that changed nothing';
+  elseif maxSweeps == 0 && !all(p)
+    broken = 'nodes not pending with no sweep made';
   end
 end
 

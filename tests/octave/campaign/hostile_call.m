@@ -5,7 +5,7 @@ function c = hostile_call(seed, index)
   % values spoilt here and there. The same SEED and INDEX always give the same call.
   %
   % C.name      the routine
-  % C.outputs   the number of outputs requested (0 to 3)
+  % C.outputs   the number of outputs requested (0 to 3; to 5 for label_sweeps)
   % C.args      Octave code that builds each argument, one string each
   % C.wellFormed  true when every argument is of the valid kind, the sizes agree and the
   %             counts are right, so that the outcome is known:
@@ -66,14 +66,7 @@ function c = hostile_call(seed, index)
       hint = n;
     case {'label_energy', 'aggregate_costs'}
       n = randi([0 6]); L = randi([0 4]);
-      potts = L == 0 || rand() < 0.5;          % with no label, V = [] is Potts
-      [uNodes, ok(1)] = near(n); [vSide, ok(2)] = near(L); [wRows, ok(3)] = near(n);
-      if potts
-        c.args = {dense_code(uNodes, L, @value), 'zeros(0, 0)'};
-      else
-        c.args = {dense_code(L, uNodes, @value), dense_code(vSide, vSide, @value)};
-      end
-      c.args{3} = sparse_code(wRows, n, @value);
+      [c.args, ok(1:3)] = cost_problem_code(n, L);
       if strcmp(c.name, 'label_energy')
         [lCount, ok(4)] = near(n);
         l = fill_array([1 lCount], @() label(L));
@@ -120,6 +113,31 @@ function c = hostile_call(seed, index)
       end
       if !sorted, c.expected = 'coupling_fault:rowOrder'; end
       hint = n;
+    case 'label_sweeps'
+      n = randi([0 6]); L = randi([0 4]);
+      c.outputs = randi([1 4]);
+      [c.args, ok(1:3)] = cost_problem_code(n, L);
+      [lCount, ok(4)] = near(n); [startCount, ok(5)] = near(n); [movedCount, ok(6)] = near(n);
+      c.args{4} = shaped_code(lCount, @() label(L));
+      % A few sweeps or many; a hurtful limit that is valid and large (Inf too) is cut to
+      % 50, since sweeps under negative weights may never settle.
+      limit = randi([0 4]);
+      if rand() < 0.2, limit = 50; end
+      if rand() < 0.15
+        limit = hurtful();
+        if limit == Inf || (limit >= 0 && limit < 2^64 && limit == fix(limit))
+          limit = min(limit, 50);
+        else
+          c.expected = 'label_sweeps:maxSweeps';
+        end
+      end
+      c.args{5} = lit(limit);
+      % Every node needs a visit ([] or all true): the outcome is then known for any moved set.
+      c.args{6} = 'zeros(0, 0)';
+      if rand() < 0.3, c.args{6} = sprintf('true(%d, 1)', startCount); end
+      c.args{7} = 'zeros(0, 0)';
+      if rand() < 0.3, c.args{7} = sprintf('logical(%s)', lit(double(rand(movedCount, 1) < 0.3))); end
+      hint = n;
     case 'aggregate_couplings'
       n = randi([0 7]);
       [cols, ok(1)] = near(n);
@@ -137,8 +155,13 @@ function c = hostile_call(seed, index)
   end
   % Now and then a wrong number of outputs or of arguments.
   if rand() < 0.08
-    c.outputs = randi([0 3]);
-    c.wellFormed = c.wellFormed && c.outputs == 1;
+    if strcmp(c.name, 'label_sweeps')
+      c.outputs = randi([0 5]);
+      c.wellFormed = c.wellFormed && c.outputs >= 1 && c.outputs <= 4;
+    else
+      c.outputs = randi([0 3]);
+      c.wellFormed = c.wellFormed && c.outputs == 1;
+    end
   end
   if rand() < 0.05
     count = randi([0 6]);
@@ -146,6 +169,21 @@ function c = hostile_call(seed, index)
     while numel(c.args) > count, c.args(end) = []; end
     while numel(c.args) < count, c.args{end + 1} = hostile_code(hint); end
   end
+end
+
+function [args, exact] = cost_problem_code(n, L)
+  % U, V and W for N nodes and L labels, as label_energy, aggregate_costs and label_sweeps
+  % take them: U N-by-L with V = [] (Potts; always with no label), else U L-by-N with V
+  % L-by-L. EXACT: which of the three sizes came out right.
+  potts = L == 0 || rand() < 0.5;
+  exact = true(1, 3);
+  [uNodes, exact(1)] = near(n); [vSide, exact(2)] = near(L); [wRows, exact(3)] = near(n);
+  if potts
+    args = {dense_code(uNodes, L, @value), 'zeros(0, 0)'};
+  else
+    args = {dense_code(L, uNodes, @value), dense_code(vSide, vSide, @value)};
+  end
+  args{3} = sparse_code(wRows, n, @value);
 end
 
 function [agg, nc, expected, exact] = aggregate_code(n, name)
@@ -328,7 +366,7 @@ function names = campaign_routines()
   if isempty(cached)
     called = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', 'SelectAnchors', ...
               'label_energy', 'anchor_couplings', 'anchors_from_couplings', 'assign_to_anchors', ...
-              'aggregate_costs', 'aggregate_couplings', 'coupling_fault'};
+              'aggregate_costs', 'aggregate_couplings', 'coupling_fault', 'label_sweeps'};
     here = fileparts(mfilename('fullpath'));
     lines = strsplit(fileread(fullfile(here, '..', '..', '..', 'ROUTINES')), "\n");
     listed = strtrim(lines(! cellfun(@isempty, regexp(lines, '^[A-Za-z]', 'once'))));

@@ -1,0 +1,100 @@
+// [l, sweeps, visits, pending] = label_sweeps(U, V, W, l0, maxSweeps, start, moved):
+// repeated sweeps of iterated conditional modes, under a Potts or a matrix pair cost, each
+// visiting only the nodes that may move. The host's side: protocol, argument tests, views,
+// results; the sweeps are the kernel's (kernels/label_sweeps.h).
+//
+//   U, V, W    as label_energy takes them: V [] (Potts) with U N-by-L, else V L-by-L with
+//              U L-by-N; W N-by-N real sparse double couplings.
+//   l0         N real doubles (any shape): the labels before the first sweep.
+//   maxSweeps  a whole number >= 0, or Inf: the most sweeps to make.
+//   start      [] (every node) or N logicals: the nodes the first sweep must visit.
+//   moved      [] (none) or N logicals: nodes whose labels were replaced; each of them and
+//              each node that reads it is visited in the first sweep too.
+//
+// Returns the labels (N-by-1 double), the sweeps made, the node visits made (doubles), and
+// the nodes a next sweep would visit (N-by-1 logical).
+#include "kernels/label_sweeps.h"
+#include "cost_arguments.h"
+#include "mslabel_host.h"
+
+namespace {
+
+using mslabel::Size;
+
+enum Input { IN_U, IN_V, IN_W, IN_L, IN_MAX_SWEEPS, IN_START, IN_MOVED, IN_COUNT };
+enum Output { OUT_L, OUT_SWEEPS, OUT_VISITS, OUT_PENDING, OUT_COUNT };
+
+constexpr mslabel::Protocol kProtocol{IN_COUNT, "label_sweeps:nargin", "label_sweeps:nargout",
+                                      OUT_COUNT};
+
+constexpr mslabel::CostErrors kCostErrors{"label_sweeps:U", "label_sweeps:V", "label_sweeps:W",
+                                        "label_sweeps:size"};
+
+// The sweep limit that maxSweeps names: a whole number from 0 below 2^64, or +Inf for none.
+bool read_sweep_limit(const mxArray* a, Size& limit) {
+    if (!mslabel::is_real_full_double(a) || mxGetNumberOfElements(a) != 1) return false;
+    const double x = *mslabel::doubles(a);
+    if (x == HUGE_VAL) {
+        limit = ~Size{0};
+        return true;
+    }
+    return x == std::floor(x) && mslabel::truncate_to_size(x, limit);
+}
+
+// The flags of a start or moved argument, null for [].
+const mxLogical* flags(const mxArray* a) {
+    return mslabel::is_empty_double(a) ? nullptr : mxGetLogicals(a);
+}
+
+}  // namespace
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (!mslabel::begin_call(kProtocol, nlhs, nrhs)) return;
+
+    const mxArray* U = prhs[IN_U];
+    const mxArray* V = prhs[IN_V];
+    const mxArray* W = prhs[IN_W];
+    const mxArray* l = prhs[IN_L];
+    const mslabel::CostProblem problem = mslabel::read_cost_problem(kCostErrors, U, V, W);
+    const Size nodeCount = problem.nodeCount;
+    if (!mslabel::is_real_full_double(l) || mxGetNumberOfElements(l) != nodeCount) {
+        mslabel::raise_error("label_sweeps:l", "l0 must be a real full double array of N labels");
+    }
+    Size maxSweeps = 0;
+    if (!read_sweep_limit(prhs[IN_MAX_SWEEPS], maxSweeps)) {
+        mslabel::raise_error("label_sweeps:maxSweeps",
+                             "maxSweeps must be a whole number from 0 up, or Inf");
+    }
+    if (!mslabel::is_empty_or_logical(prhs[IN_START], nodeCount)) {
+        mslabel::raise_error("label_sweeps:start", "start must be [] or a logical array of N elements");
+    }
+    if (!mslabel::is_empty_or_logical(prhs[IN_MOVED], nodeCount)) {
+        mslabel::raise_error("label_sweeps:moved", "moved must be [] or a logical array of N elements");
+    }
+
+    const mslabel::LabelVector result = mslabel::create_label_column(plhs[OUT_L], l, nodeCount);
+    const mslabel::DenseView pair = mslabel::dense_view(V);
+    const mslabel::label_sweeps::Costs costs{mslabel::dense_view(U), problem.potts ? nullptr : &pair,
+                                             mslabel::csc_view(W), problem.labelCount};
+    const mslabel::label_sweeps::Readers readers(costs.weights);
+    const auto words = mslabel::scratch_buffer<std::uint64_t>((nodeCount + 63) / 64);
+    const mslabel::label_sweeps::Marks marks{words.data()};
+    const mxLogical* start = flags(prhs[IN_START]);
+    const bool everyNode = start == nullptr;
+    if (!everyNode || maxSweeps == 0) {
+        mslabel::label_sweeps::mark_start(readers, marks, nodeCount, start, flags(prhs[IN_MOVED]));
+    }
+    const mslabel::label_sweeps::Outcome outcome = mslabel::label_sweeps::sweeps(
+        costs, readers, marks, result.labels, mslabel::doubles(l), everyNode, maxSweeps);
+
+    if (nlhs > OUT_SWEEPS) {
+        *mslabel::create_double_matrix(plhs[OUT_SWEEPS], 1, 1) = static_cast<double>(outcome.sweeps);
+    }
+    if (nlhs > OUT_VISITS) {
+        *mslabel::create_double_matrix(plhs[OUT_VISITS], 1, 1) = static_cast<double>(outcome.visits);
+    }
+    if (nlhs > OUT_PENDING) {
+        mxLogical* const pending = mslabel::create_logical_column(plhs[OUT_PENDING], nodeCount);
+        for (Size i = 0; i < nodeCount; ++i) pending[i] = marks.test(i);
+    }
+}
