@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "views.h"
 
@@ -93,10 +92,10 @@ public:
         for (std::uint64_t i = 0; i < nodeCount; ++i) members_[fill[aggregate_slot(aggregate[i])]++] = i;
         for (std::uint64_t c = 0; c < coarseCount; ++c) {
             for_each_entry(c, colStarts, rowIndices, aggregate, [&](std::uint64_t r, std::uint64_t) {
-                const std::uint64_t counted = (r < c) & (touchedBy_[r] != c);
+                if (touchedBy_[r] == c) return;
                 touchedBy_[r] = c;
-                upper_[c] += counted;
-                lower_[r] += counted;
+                ++upper_[c];
+                ++lower_[r];
             });
         }
     }
@@ -130,13 +129,14 @@ public:
         for (std::uint64_t c = 0; c < n; ++c) {
             std::uint64_t touchedCount = 0;
             for_each_entry(c, colStarts, rowIndices, aggregate, [&](std::uint64_t r, std::uint64_t k) {
-                const bool first = touchedBy_[r] != c;
-                touchedBy_[r] = c;
-                sum[r] = zero_if(first, sum[r]) + weights[k];
-                touched[touchedCount] = r;
-                touchedCount += first & (r < c);
+                if (touchedBy_[r] != c) {
+                    touchedBy_[r] = c;
+                    sum[r] = 0.0;
+                    touched[touchedCount++] = r;
+                }
+                sum[r] = sum[r] + weights[k];
             });
-            sort_small(touched.data(), touchedCount);
+            std::sort(touched.begin(), touched.begin() + touchedCount);
             std::uint64_t s = outColStarts[c];
             for (std::uint64_t t = 0; t < touchedCount; ++t) {
                 const std::uint64_t r = touched[t];
@@ -177,41 +177,16 @@ private:
     static constexpr std::uint64_t kUntouched = ~std::uint64_t{0};
 
     // Calls visit(r, k) for every entry k of the columns of c's members, in member order and
-    // stored order, r being the aggregate of its row. The visits decide without branches
-    // whether r < c (a branch on it would be mispredicted about every other entry), so they
-    // also run for r >= c: they may write touchedBy_[r] and sum[r] there, which column c
-    // does not read, and which a later column c' > r resets before it reads them.
+    // stored order, whose row lies in an aggregate r < c.
     template <typename Index, typename Visit>
     void for_each_entry(std::uint64_t c, const Index* colStarts, const Index* rowIndices,
                         const double* aggregate, Visit visit) const {
         for (std::uint64_t m = firstMember_[c]; m < firstMember_[c + 1]; ++m) {
             const std::uint64_t j = members_[m];
             for (Index k = colStarts[j]; k < colStarts[j + 1]; ++k) {
-                visit(aggregate_slot(aggregate[rowIndices[k]]), static_cast<std::uint64_t>(k));
+                const std::uint64_t r = aggregate_slot(aggregate[rowIndices[k]]);
+                if (r < c) visit(r, static_cast<std::uint64_t>(k));
             }
-        }
-    }
-
-    // 0.0 when `zero`, else x: chosen on the bits, so that no branch is taken on it.
-    static double zero_if(bool zero, double x) {
-        std::uint64_t b;
-        std::memcpy(&b, &x, sizeof b);
-        b &= static_cast<std::uint64_t>(zero) - 1;
-        std::memcpy(&x, &b, sizeof x);
-        return x;
-    }
-
-    // Sorts the few aggregates a column touches: insertion sort below 16, else std::sort.
-    static void sort_small(std::uint64_t* x, std::uint64_t count) {
-        if (count > 16) {
-            std::sort(x, x + count);
-            return;
-        }
-        for (std::uint64_t i = 1; i < count; ++i) {
-            const std::uint64_t v = x[i];
-            std::uint64_t j = i;
-            for (; j > 0 && x[j - 1] > v; --j) x[j] = x[j - 1];
-            x[j] = v;
         }
     }
 
