@@ -308,7 +308,8 @@ double read_bandwidth() {
 // has over 100 nodes and shrinks by a tenth) anchors_from_couplings in a random order,
 // assign_to_anchors, aggregate_costs (L = 8) and aggregate_couplings, each the median of
 // `rounds` calls. Prints the times per node, per finest node summed over the levels, and
-// each routine's time per node of the level at the finest and the first coarse level.
+// each routine's time per node of the level at the finest and the first coarse level, with
+// anchors_from_couplings' prefetched floor (the pass's own traffic, its decisions given).
 void pyramid_scaling(Size side, EntryPoint choose, EntryPoint assign, EntryPoint costs,
                      EntryPoint couplings, int rounds) {
     const Size fine = side * side;
@@ -316,7 +317,7 @@ void pyramid_scaling(Size side, EntryPoint choose, EntryPoint assign, EntryPoint
     mxArray* u = uniform_costs(fine, 8, 41 + side);
     mxArray* none = full_matrix(0, 0);
     mxArray* beta = scalar(0.3);
-    double total[4] = {0, 0, 0, 0};
+    double total[5] = {0, 0, 0, 0, 0};
     std::string perLevel;
     Size levels = 0;
     for (Size level = 0;; ++level) {
@@ -326,21 +327,31 @@ void pyramid_scaling(Size side, EntryPoint choose, EntryPoint assign, EntryPoint
         mxArray* marks = call(choose, {w, none, ord, beta});
         mxArray* members = call(assign, {w, marks, none});
         Size coarseCount = 0;
-        for (Size i = 0; i < n; ++i) coarseCount += mxGetLogicals(marks)[i] ? 1 : 0;
+        for (Size i = 0; i < n; ++i) coarseCount += mxGetLogicals(marks)[i] ? Size{1} : Size{0};
         mxArray* nc = scalar(static_cast<double>(coarseCount));
+        std::vector<std::uint8_t> visits(n);
+        for (Size i = 0; i < n; ++i) visits[i] = mxGetLogicals(marks)[static_cast<Size>(mxGetPr(ord)[i]) - 1];
         const std::vector<double> t = race(
             {{"anchors", [&] { return call(choose, {w, none, ord, beta}); }},
              {"assign", [&] { return call(assign, {w, marks, none}); }},
              {"costs", [&] { return call(costs, {u, none, w, members, nc}); }},
-             {"couplings", [&] { return call(couplings, {w, members, nc}); }}},
+             {"couplings", [&] { return call(couplings, {w, members, nc}); }},
+             {"anchors' prefetched floor", [&] {
+                  floors::sink = floors::read_sparse(w);
+                  return floors::select_anchors(w, ord, visits, true);
+              }}},
             rounds, 1);
-        for (int r = 0; r < 4; ++r) total[r] += t[static_cast<std::size_t>(r)];
+        for (int r = 0; r < 5; ++r) total[r] += t[static_cast<std::size_t>(r)];
         if (level < 2) {
-            char line[160];
-            std::snprintf(line, sizeof line, "    level %llu: N=%llu, %.1f entries/column, ns/node %.2f %.2f %.2f %.2f\n",
+            const double size = static_cast<double>(n);
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "    level %llu: N=%llu, %.1f entries/column, ns/node %.2f %.2f %.2f %.2f, "
+                          "anchors' prefetched floor %.2f\n",
                           static_cast<unsigned long long>(level + 1), static_cast<unsigned long long>(n),
-                          static_cast<double>(mxGetJc(w)[n]) / static_cast<double>(n),
-                          t[0] * 1e9 / n, t[1] * 1e9 / n, t[2] * 1e9 / n, t[3] * 1e9 / n);
+                          static_cast<double>(mxGetJc(w)[n]) / size,
+                          t[0] * 1e9 / size, t[1] * 1e9 / size, t[2] * 1e9 / size, t[3] * 1e9 / size,
+                          t[4] * 1e9 / size);
             perLevel += line;
         }
         mxArray* coarseU = call(costs, {u, none, w, members, nc});
@@ -352,10 +363,10 @@ void pyramid_scaling(Size side, EntryPoint choose, EntryPoint assign, EntryPoint
         if (10 * coarseCount > 9 * n) break;
     }
     const double nodes = static_cast<double>(fine);
-    std::printf("%10llu %7llu %14.2f %14.2f %14.2f %14.2f\n%s", static_cast<unsigned long long>(fine),
+    std::printf("%10llu %7llu %14.2f %14.2f %14.2f %14.2f %14.2f\n%s", static_cast<unsigned long long>(fine),
                 static_cast<unsigned long long>(levels), total[0] * 1e9 / nodes,
                 total[1] * 1e9 / nodes, total[2] * 1e9 / nodes, total[3] * 1e9 / nodes,
-                perLevel.c_str());
+                total[4] * 1e9 / nodes, perLevel.c_str());
     std::fflush(stdout);
     for (mxArray* a : {w, u, none, beta}) mxDestroyArray(a);
 }
@@ -490,7 +501,7 @@ int main(int argc, char** argv) {
                 mxArray* v = full_matrix(labelCount, labelCount);
                 for (Size a = 0; a < labelCount; ++a) {
                     for (Size b = 0; b < labelCount; ++b) {
-                        mxGetPr(v)[a + labelCount * b] = std::min<double>(a > b ? a - b : b - a, 4);
+                        mxGetPr(v)[a + labelCount * b] = std::min(static_cast<double>(a > b ? a - b : b - a), 4.0);
                     }
                 }
                 for (const bool potts : {true, false}) {
@@ -573,8 +584,8 @@ int main(int argc, char** argv) {
         // it builds from a 4-connected grid of side 256 to 2048, each routine's time per node
         // of the level summed over the levels, per finest node (ns).
         std::printf("\ncoarsening pyramid (beta = 0.3, random order, L = 8), ns per finest node\n");
-        std::printf("%10s %7s %14s %14s %14s %14s\n", "N", "levels", "anchors", "assign",
-                    "costs", "couplings");
+        std::printf("%10s %7s %14s %14s %14s %14s %14s\n", "N", "levels", "anchors", "assign",
+                    "costs", "couplings", "anchors floor");
         for (const Size gridSide : {Size{256}, Size{512}, Size{1024}, Size{2048}}) {
             const std::string title = "  pyramid N=" + std::to_string(gridSide * gridSide);
             if (!wanted(title)) continue;
