@@ -74,10 +74,12 @@ inline mxArray* sparse_of(const reference::Sparse& s) {
     return result;
 }
 
-inline mxArray* label_energy(const mxArray* U, const mxArray* W, const mxArray* l) {
+// V empty for Potts (U N-by-L), else L-by-L (U L-by-N).
+inline mxArray* label_energy(const mxArray* U, const mxArray* V, const mxArray* W, const mxArray* l) {
+    const bool potts = mxGetNumberOfElements(V) == 0;
     mxArray* e = mxCreateDoubleMatrix(1, 1, mxREAL);
-    mxGetPr(e)[0] =
-        reference::label_energy(mxGetN(W), mxGetN(U), mxGetPr(U), nullptr, csc_of(W), mxGetPr(l));
+    mxGetPr(e)[0] = reference::label_energy(mxGetN(W), potts ? mxGetN(U) : mxGetM(U), mxGetPr(U),
+                                            potts ? nullptr : mxGetPr(V), csc_of(W), mxGetPr(l));
     return e;
 }
 
@@ -96,11 +98,16 @@ inline mxArray* assign_to_anchors(const mxArray* W, const mxArray* anchors) {
     return label_column(reference::assign_to_anchors(csc_of(W), isAnchor.data(), nullptr));
 }
 
-inline mxArray* aggregate_costs(const mxArray* U, const mxArray* aggregate, Size coarseCount) {
-    const Size labels = mxGetN(U);
+// V empty for Potts (U N-by-L, the result Nc-by-L), else L-by-L (U L-by-N, the result L-by-Nc).
+inline mxArray* aggregate_costs(const mxArray* U, const mxArray* V, const mxArray* W,
+                                const mxArray* aggregate, Size coarseCount) {
+    const bool potts = mxGetNumberOfElements(V) == 0;
+    const Size labels = potts ? mxGetN(U) : mxGetM(U);
     const std::vector<double> costs = reference::aggregate_costs(
-        mxGetM(U), labels, coarseCount, mxGetPr(U), nullptr, reference::Csc{}, mxGetPr(aggregate));
-    mxArray* result = mxCreateDoubleMatrix(coarseCount, labels, mxREAL);
+        mxGetNumberOfElements(aggregate), labels, coarseCount, mxGetPr(U),
+        potts ? nullptr : mxGetPr(V), csc_of(W), mxGetPr(aggregate));
+    mxArray* result = potts ? mxCreateDoubleMatrix(coarseCount, labels, mxREAL)
+                            : mxCreateDoubleMatrix(labels, coarseCount, mxREAL);
     if (!costs.empty()) std::memcpy(mxGetPr(result), costs.data(), costs.size() * sizeof(double));
     return result;
 }

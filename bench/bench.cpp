@@ -320,6 +320,73 @@ double read_bandwidth() {
     return rates[rates.size() / 2];
 }
 
+// The pyramid of the driver's coarsening from a grid of side `side`: at each level (while it
+// has over 100 nodes and shrinks by a tenth) anchors_from_couplings in a random order,
+// assign_to_anchors, aggregate_costs (L = 8) and aggregate_couplings, each the median of
+// `rounds` calls. Prints the times per node, per finest node summed over the levels, and
+// each routine's time per node of the level at the finest and the first coarse level, with
+// anchors_from_couplings' prefetched floor (the pass's own traffic, its decisions given).
+void pyramid_scaling(Size side, EntryPoint choose, EntryPoint assign, EntryPoint costs,
+                     EntryPoint couplings, int rounds) {
+    const Size fine = side * side;
+    mxArray* w = grid(side, side, 40 + side);
+    mxArray* u = uniform_costs(fine, 8, 41 + side);
+    mxArray* none = full_matrix(0, 0);
+    mxArray* beta = scalar(0.3);
+    double total[5] = {0, 0, 0, 0, 0};
+    std::string perLevel;
+    Size levels = 0;
+    for (Size level = 0;; ++level) {
+        const Size n = mxGetN(w);
+        if (n <= 100) break;
+        mxArray* ord = random_permutation(n, 50 + level);
+        mxArray* marks = call(choose, {w, none, ord, beta});
+        mxArray* members = call(assign, {w, marks, none});
+        Size coarseCount = 0;
+        for (Size i = 0; i < n; ++i) coarseCount += mxGetLogicals(marks)[i] ? Size{1} : Size{0};
+        mxArray* nc = scalar(static_cast<double>(coarseCount));
+        std::vector<std::uint8_t> visits(n);
+        for (Size i = 0; i < n; ++i) visits[i] = mxGetLogicals(marks)[static_cast<Size>(mxGetPr(ord)[i]) - 1];
+        const std::vector<double> t = race(
+            {{"anchors", [&] { return call(choose, {w, none, ord, beta}); }},
+             {"assign", [&] { return call(assign, {w, marks, none}); }},
+             {"costs", [&] { return call(costs, {u, none, w, members, nc}); }},
+             {"couplings", [&] { return call(couplings, {w, members, nc}); }},
+             {"anchors' prefetched floor", [&] {
+                  floors::sink = floors::read_sparse(w);
+                  return floors::select_anchors(w, ord, visits, true);
+              }}},
+            rounds, 1);
+        for (int r = 0; r < 5; ++r) total[r] += t[static_cast<std::size_t>(r)];
+        if (level < 2) {
+            const double size = static_cast<double>(n);
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "    level %llu: N=%llu, %.1f entries/column, ns/node %.2f %.2f %.2f %.2f, "
+                          "anchors' prefetched floor %.2f\n",
+                          static_cast<unsigned long long>(level + 1), static_cast<unsigned long long>(n),
+                          static_cast<double>(mxGetJc(w)[n]) / size,
+                          t[0] * 1e9 / size, t[1] * 1e9 / size, t[2] * 1e9 / size, t[3] * 1e9 / size,
+                          t[4] * 1e9 / size);
+            perLevel += line;
+        }
+        mxArray* coarseU = call(costs, {u, none, w, members, nc});
+        mxArray* coarseW = call(couplings, {w, members, nc});
+        for (mxArray* a : {ord, marks, members, nc, w, u}) mxDestroyArray(a);
+        w = coarseW;
+        u = coarseU;
+        ++levels;
+        if (10 * coarseCount > 9 * n) break;
+    }
+    const double nodes = static_cast<double>(fine);
+    std::printf("%10llu %7llu %14.2f %14.2f %14.2f %14.2f %14.2f\n%s", static_cast<unsigned long long>(fine),
+                static_cast<unsigned long long>(levels), total[0] * 1e9 / nodes,
+                total[1] * 1e9 / nodes, total[2] * 1e9 / nodes, total[3] * 1e9 / nodes,
+                total[4] * 1e9 / nodes, perLevel.c_str());
+    std::fflush(stdout);
+    for (mxArray* a : {w, u, none, beta}) mxDestroyArray(a);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -465,8 +532,8 @@ int main(int argc, char** argv) {
             mxArray* none = full_matrix(0, 0);
             compare(
                 "label_energy L=8 N=1e6", [&] { return call(energy, {U8, none, W, l8}); },
-                {{"floor", [&] { return floors::label_energy(W, l8); }}},
-                [&] { return baseline::label_energy(U8, W, l8); }, same_full, rounds);
+                {{"floor", [&] { return floors::label_energy(U8, true, W, l8); }}},
+                [&] { return baseline::label_energy(U8, none, W, l8); }, same_full, rounds);
             mxArray* beta3 = scalar(0.3);
             mxArray* marks = call(choose, {W, none, ord, beta3});
             std::vector<std::uint8_t> visits(n);
@@ -490,8 +557,43 @@ int main(int argc, char** argv) {
             mxArray* nc = scalar(static_cast<double>(coarseCount));
             compare(
                 "aggregate_costs L=8", [&] { return call(costs, {U8, none, W, members, nc}); },
-                {{"floor", [&] { return floors::aggregate_costs(U8, members, coarseCount); }}},
-                [&] { return baseline::aggregate_costs(U8, members, coarseCount); }, same_full, rounds);
+                {{"floor", [&] { return floors::aggregate_costs(U8, nullptr, members, coarseCount); }}},
+                [&] { return baseline::aggregate_costs(U8, none, W, members, coarseCount); }, same_full,
+                rounds);
+            // The two routines that read U at 4, 16 and 64 labels, under Potts (U N-by-L) and
+            // under V(a, b) = min(|a - b|, 4) (U L-by-N), with random labels.
+            for (const Size labelCount : {Size{4}, Size{16}, Size{64}}) {
+                const std::string L = " L=" + std::to_string(labelCount);
+                mxArray* lab = random_labels(n, labelCount, 60 + labelCount);
+                mxArray* v = full_matrix(labelCount, labelCount);
+                for (Size a = 0; a < labelCount; ++a) {
+                    for (Size b = 0; b < labelCount; ++b) {
+                        mxGetPr(v)[a + labelCount * b] = std::min(static_cast<double>(a > b ? a - b : b - a), 4.0);
+                    }
+                }
+                for (const bool potts : {true, false}) {
+                    const std::string form = potts ? " Potts" : " V";
+                    if (!wanted("label_energy" + L + form) && !wanted("aggregate_costs" + L + form)) continue;
+                    mxArray* u = potts ? uniform_costs(n, labelCount, 61 + labelCount)
+                                       : uniform_costs(labelCount, n, 62 + labelCount);
+                    mxArray* pair = potts ? none : v;
+                    compare(
+                        "label_energy" + L + form, [&] { return call(energy, {u, pair, W, lab}); },
+                        {{"floor", [&] { return floors::label_energy(u, potts, W, lab); }}},
+                        [&] { return baseline::label_energy(u, pair, W, lab); }, same_full, rounds);
+                    compare(
+                        "aggregate_costs" + L + form,
+                        [&] { return call(costs, {u, pair, W, members, nc}); },
+                        {{"floor", [&] {
+                             return floors::aggregate_costs(u, potts ? nullptr : W, members, coarseCount);
+                         }}},
+                        [&] { return baseline::aggregate_costs(u, pair, W, members, coarseCount); },
+                        same_full, rounds);
+                    mxDestroyArray(u);
+                }
+                mxDestroyArray(v);
+                mxDestroyArray(lab);
+            }
             mxArray* coarseW = call(couplings, {W, members, nc});
             compare(
                 "aggregate_couplings", [&] { return call(couplings, {W, members, nc}); },
@@ -542,6 +644,19 @@ int main(int argc, char** argv) {
                 mxDestroyArray(u);
                 mxDestroyArray(lab);
             }
+        }
+
+        // The coarsening at the driver's defaults (beta = 0.3, hard aggregation, a random
+        // visiting order per level, every coupling kept, as in its first cycle): the levels
+        // it builds from a 4-connected grid of side 256 to 2048, each routine's time per node
+        // of the level summed over the levels, per finest node (ns).
+        std::printf("\ncoarsening pyramid (beta = 0.3, random order, L = 8), ns per finest node\n");
+        std::printf("%10s %7s %14s %14s %14s %14s %14s\n", "N", "levels", "anchors", "assign",
+                    "costs", "couplings", "anchors floor");
+        for (const Size gridSide : {Size{256}, Size{512}, Size{1024}, Size{2048}}) {
+            const std::string title = "  pyramid N=" + std::to_string(gridSide * gridSide);
+            if (!wanted(title)) continue;
+            pyramid_scaling(gridSide, choose, assign, costs, couplings, rounds);
         }
 
         // Scaling of ThinColumns with the entries per column, about 8 * 10^6 entries in all.

@@ -147,9 +147,20 @@ inline std::uint64_t read_sparse(const mxArray* W) {
            stream_read(mxGetPr(W), entries);
 }
 
-// label_energy's floor: one read of W and of the labels, a 1-by-1 result.
-inline mxArray* label_energy(const mxArray* W, const mxArray* l) {
-    sink = read_sparse(W) + stream_read(mxGetPr(l), mxGetNumberOfElements(l));
+// label_energy's floor: one read of W and of the labels, and of each node's cost at its
+// label (U's rows hold a node's costs when `rowsAreNodes`, else its columns), a 1-by-1 result.
+inline mxArray* label_energy(const mxArray* U, bool rowsAreNodes, const mxArray* W,
+                             const mxArray* l) {
+    const Size n = mxGetNumberOfElements(l);
+    const double* labels = mxGetPr(l);
+    const auto* u = reinterpret_cast<const std::uint64_t*>(mxGetPr(U));
+    std::uint64_t s = read_sparse(W) + stream_read(labels, n);
+    const Size labelCount = rowsAreNodes ? mxGetN(U) : mxGetM(U);
+    for (Size i = 0; i < n; ++i) {
+        const Size a = static_cast<Size>(labels[i]) - 1;
+        s += u[rowsAreNodes ? i + a * n : a + i * labelCount];
+    }
+    sink = s;
     return mxCreateDoubleMatrix(1, 1, mxREAL);
 }
 
@@ -165,12 +176,15 @@ inline mxArray* assign_to_anchors(const mxArray* W, const mxArray* anchors) {
     return result;
 }
 
-// aggregate_costs' floor: one read of U and of the aggregates, the Nc-by-L result written
-// once in order.
-inline mxArray* aggregate_costs(const mxArray* U, const mxArray* aggregate, Size coarseCount) {
-    mxArray* result = mxCreateDoubleMatrix(coarseCount, mxGetN(U), mxREAL);
+// aggregate_costs' floor: one read of U and of the aggregates (and of W under a pair-cost
+// matrix, `W` not null, U then L-by-N), the result written once in order.
+inline mxArray* aggregate_costs(const mxArray* U, const mxArray* W, const mxArray* aggregate,
+                                Size coarseCount) {
+    mxArray* result = W ? mxCreateDoubleMatrix(mxGetM(U), coarseCount, mxREAL)
+                        : mxCreateDoubleMatrix(coarseCount, mxGetN(U), mxREAL);
     sink = stream_read(mxGetPr(U), mxGetNumberOfElements(U)) +
-           stream_read(mxGetPr(aggregate), mxGetNumberOfElements(aggregate));
+           stream_read(mxGetPr(aggregate), mxGetNumberOfElements(aggregate)) +
+           (W ? read_sparse(W) : 0);
     double* out = mxGetPr(result);
     for (Size i = 0; i < mxGetNumberOfElements(result); ++i) out[i] = 1.0;
     return result;

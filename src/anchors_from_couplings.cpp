@@ -68,12 +68,16 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
 
     const mslabel::CscView w = mslabel::csc_view(W);
     const double* labels = byLabel ? mslabel::doubles(l) : nullptr;
-    auto degree = mslabel::scratch_buffer<double>(nodeCount);
-    auto sums = mslabel::scratch_buffer<double>(nodeCount);
-    mslabel::kernels::coupling_degrees(nodeCount, w.colStarts, w.rowIndices, w.values, labels,
-                                       degree.data());
+    // Each node's sum (zero to start) and degree side by side: the pass reads both for
+    // every target, at places its random order scatters.
+    if (nodeCount > PTRDIFF_MAX / 2) throw std::bad_alloc();
+    auto sumsAndDegrees = mslabel::scratch_buffer<double>(2 * nodeCount);
+    double* const sums = sumsAndDegrees.data();
+    double* const degree = nodeCount > 0 ? sums + 1 : sums;  // no offset from a null pointer
+    mslabel::kernels::coupling_degrees<2>(nodeCount, w.colStarts, w.rowIndices, w.values, labels,
+                                          degree);
     mxLogical* const anchors = mslabel::create_logical_row(plhs[0], nodeCount);
-    mslabel::kernels::anchors_from_couplings(nodeCount, w.colStarts, w.rowIndices, w.values,
-                                             labels, degree.data(), mslabel::doubles(ord),
-                                             threshold, sums.data(), anchors);
+    mslabel::kernels::anchors_from_couplings<2>(nodeCount, w.colStarts, w.rowIndices, w.values,
+                                                labels, degree, mslabel::doubles(ord), threshold,
+                                                sums, anchors);
 }

@@ -22,8 +22,8 @@ inline bool coupling_kept(std::uint64_t r, std::uint64_t p, double w, const doub
     return r != p && w > 0.0 && (!labels || labels[r] == labels[p]);
 }
 
-// Fills degree[0..N) (scratch of N doubles, any contents).
-template <typename Index>
+// Fills degree[r * Stride] for r in [0, N) (scratch of N doubles, any contents, with Stride 1).
+template <std::uint64_t Stride = 1, typename Index>
 void coupling_degrees(std::uint64_t nodeCount, const Index* colStarts, const Index* rowIndices,
                       const double* weights, const double* labels, double* degree) {
     for (std::uint64_t r = 0; r < nodeCount; ++r) {
@@ -35,7 +35,7 @@ void coupling_degrees(std::uint64_t nodeCount, const Index* colStarts, const Ind
                 sum = sum + weights[k];
             }
         }
-        degree[r] = sum;
+        degree[r * Stride] = sum;
     }
 }
 

@@ -37,9 +37,11 @@ constexpr std::uint64_t kTargetsAhead = 8;
 // Visits the nodes that `order` names (N doubles, each in [1, N + 1), read as its whole
 // part), first to last. Node p is taken when beta >= its sum (equality takes it, a NaN on
 // either side refuses it); taking it marks it and adds W(r, p) / degree(r) to the sum of r
-// for every kept entry of column p, in stored order. `degree` holds coupling_degrees,
-// `sums` N zeros and `anchors` N false marks on entry.
-template <typename Index, typename Mark>
+// for every kept entry of column p, in stored order. `degree` holds coupling_degrees, `sums`
+// N zeros and `anchors` N false marks on entry. Node r's sum and degree are read at
+// sums[r * Stride] and degree[r * Stride]: with Stride 2 they may lie side by side in one
+// array (sums = degree - 1), so that one cache line brings both for each target.
+template <std::uint64_t Stride = 1, typename Index, typename Mark>
 void anchors_from_couplings(std::uint64_t nodeCount, const Index* colStarts,
                             const Index* rowIndices, const double* weights,
                             const double* labels, const double* degree, const double* order,
@@ -49,33 +51,35 @@ void anchors_from_couplings(std::uint64_t nodeCount, const Index* colStarts,
         const std::uint64_t left = nodeCount - i;
         if (left > kSumsAhead) {
             const std::uint64_t q = node_at(i + kSumsAhead);
-            prefetch_ahead(sums + q);
+            prefetch_ahead(sums + q * Stride);
             prefetch_ahead(colStarts + q);
         }
         if (left > kEntriesAhead) {
             const std::uint64_t q = node_at(i + kEntriesAhead);
-            if (beta >= sums[q] && colStarts[q] < colStarts[q + 1]) {
+            if (beta >= sums[q * Stride] && colStarts[q] < colStarts[q + 1]) {
                 prefetch_ahead(rowIndices + colStarts[q]);
                 prefetch_ahead(weights + colStarts[q]);
             }
         }
         if (left > kTargetsAhead) {
             const std::uint64_t q = node_at(i + kTargetsAhead);
-            if (beta >= sums[q]) {
+            if (beta >= sums[q * Stride]) {
                 for (Index k = colStarts[q]; k < colStarts[q + 1]; ++k) {
-                    prefetch_ahead(sums + rowIndices[k]);
-                    prefetch_ahead(degree + rowIndices[k]);
-                    if (labels) prefetch_ahead(labels + rowIndices[k]);
+                    prefetch_ahead(sums + rowIndices[k] * Stride);
+                    if (Stride == 1) prefetch_ahead(degree + rowIndices[k]);
+                }
+                if (labels) {
+                    for (Index k = colStarts[q]; k < colStarts[q + 1]; ++k) prefetch_ahead(labels + rowIndices[k]);
                 }
             }
         }
         const std::uint64_t p = node_at(i);
-        if (!(beta >= sums[p])) continue;
+        if (!(beta >= sums[p * Stride])) continue;
         anchors[p] = true;
         for (Index k = colStarts[p]; k < colStarts[p + 1]; ++k) {
             const std::uint64_t r = rowIndices[k];
             if (!coupling_kept(r, p, weights[k], labels)) continue;
-            sums[r] = sums[r] + weights[k] / degree[r];
+            sums[r * Stride] = sums[r * Stride] + weights[k] / degree[r * Stride];
         }
     }
 }

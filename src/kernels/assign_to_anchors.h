@@ -21,8 +21,9 @@ void assign_to_anchors(std::uint64_t nodeCount, const Index* colStarts, const In
                        const double* labels, std::uint64_t* coarse, double* assigned) {
     std::uint64_t next = 0;
     for (std::uint64_t p = 0; p < nodeCount; ++p) coarse[p] = isAnchor[p] ? ++next : 0;
+    // From here an anchor is a node of coarse number above 0: one array read, not two.
     for (std::uint64_t p = 0; p < nodeCount; ++p) {
-        if (isAnchor[p]) {
+        if (coarse[p] != 0) {
             assigned[p] = static_cast<double>(coarse[p]);
             continue;
         }
@@ -31,7 +32,7 @@ void assign_to_anchors(std::uint64_t nodeCount, const Index* colStarts, const In
         for (Index k = colStarts[p]; k < colStarts[p + 1]; ++k) {
             const std::uint64_t r = rowIndices[k];
             const double w = weights[k];
-            if (r == p || !isAnchor[r] || !(w > 0.0) || (labels && labels[r] != labels[p])) continue;
+            if (r == p || coarse[r] == 0 || !(w > 0.0) || (labels && labels[r] != labels[p])) continue;
             if (best == 0 || w > strongest || (w == strongest && coarse[r] < best)) {
                 best = coarse[r];
                 strongest = w;

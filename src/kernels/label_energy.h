@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "views.h"
+
 namespace mslabel {
 namespace kernels {
 
@@ -21,28 +23,50 @@ inline std::uint64_t label_slot(double label) { return static_cast<std::uint64_t
 // in compressed columns. The unary sum runs over the nodes in index order and the pair sum
 // over the columns in order, each column's entries in stored order; the two are added last,
 // each product rounded before it is added.
+//
+// One pass over the nodes makes both sums (the unary one of node j as column j is read), so
+// the labels are read once. Under Potts an entry adds its weight, or +0.0 for equal labels:
+// the sum starts at +0.0 and so is never -0.0, and adding +0.0 leaves any other value as it
+// is, so the sum is that of adding the unequal pairs alone, without a branch on the labels.
+// Each node's cost at its label lies in a column chosen by the label (or a row of U's
+// transpose), where the hardware cannot foresee it: it is asked for kCostsAhead nodes ahead.
+constexpr std::uint64_t kCostsAhead = 32;
+
 template <typename Index>
 double label_energy(std::uint64_t nodeCount, std::uint64_t labelCount, const double* costs,
                     const double* pairCosts, const Index* colStarts, const Index* rowIndices,
                     const double* weights, const double* labels) {
     double unary = 0.0;
-    for (std::uint64_t i = 0; i < nodeCount; ++i) {
-        const std::uint64_t a = label_slot(labels[i]);
-        unary = unary + (pairCosts ? costs[a + i * labelCount] : costs[i + a * nodeCount]);
-    }
     double pairs = 0.0;
+    if (!pairCosts) {
+        for (std::uint64_t j = 0; j < nodeCount; ++j) {
+            if (j + kCostsAhead < nodeCount) {
+                const std::uint64_t ahead = j + kCostsAhead;
+                prefetch(costs + ahead + label_slot(labels[ahead]) * nodeCount);
+            }
+            const double lj = labels[j];
+            unary = unary + costs[j + label_slot(lj) * nodeCount];
+            for (Index k = colStarts[j]; k < colStarts[j + 1]; ++k) {
+                const std::uint64_t i = rowIndices[k];
+                if (i >= j) continue;
+                pairs = pairs + (labels[i] != lj ? weights[k] : 0.0);
+            }
+        }
+        return unary + pairs;
+    }
     for (std::uint64_t j = 0; j < nodeCount; ++j) {
-        const double lj = labels[j];
+        if (j + kCostsAhead < nodeCount) {
+            const std::uint64_t ahead = j + kCostsAhead;
+            prefetch(costs + label_slot(labels[ahead]) + ahead * labelCount);
+        }
+        const std::uint64_t bj = label_slot(labels[j]);
+        unary = unary + costs[bj + j * labelCount];
+        const double* pairColumn = pairCosts + bj * labelCount;
         for (Index k = colStarts[j]; k < colStarts[j + 1]; ++k) {
             const std::uint64_t i = rowIndices[k];
             if (i >= j) continue;
-            if (pairCosts) {
-                const double product =
-                    weights[k] * pairCosts[label_slot(labels[i]) + label_slot(lj) * labelCount];
-                pairs = pairs + product;
-            } else if (labels[i] != lj) {
-                pairs = pairs + weights[k];
-            }
+            const double product = weights[k] * pairColumn[label_slot(labels[i])];
+            pairs = pairs + product;
         }
     }
     return unary + pairs;
