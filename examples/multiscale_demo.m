@@ -126,9 +126,10 @@ end
 
 function print_time(info, what)
   t = info.time;
-  kernels = {'uniform_label_sweep', 'matrix_label_sweep', 'SelectAnchors', 'ThinColumns', ...
-             'label_energy', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', ...
-             'aggregate_couplings'};
+  % label_sweeps makes every sweep (its seconds count also under the one-sweep routine it
+  % repeats, so that one is not listed); ThinColumns runs only with maxD > 1.
+  kernels = {'label_sweeps', 'ThinColumns', 'label_energy', 'anchors_from_couplings', ...
+             'assign_to_anchors', 'aggregate_costs', 'aggregate_couplings'};
   own = {'coarsening', 'other'};
   fprintf('time of %s: %.3f s in total\n', what, t.total);
   for k = 1:numel(kernels)
