@@ -39,7 +39,7 @@ if(MSVC AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(${exact})
 endif()
 if(MSVC)
-    # For MSVC itself src/kernels/exact_arithmetic.h turns contraction off with
+    # For MSVC itself kernels/exact_arithmetic.h turns contraction off with
     # #pragma fp_contract(off): under /fp:precise it was on by default before Visual Studio
     # 2022 17.0.
     # /EHs as MATLAB's mex compiles, since a host error may unwind through extern "C"

@@ -11,7 +11,7 @@ set(MSLABEL_MODULE_EXPORTS ${PROJECT_SOURCE_DIR}/host/mexfunction.map)
 
 # Settings that every module shares, whatever its host.
 function(mslabel_module_common target name)
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${MSLABEL_WARNINGS})
     # No RUNPATH or RPATH: a module is a deliverable, and the host that loads it already
     # holds its libraries (the stand-in loader links all three); a path into the build tree
@@ -64,7 +64,7 @@ function(mslabel_add_routine name)
 
     if(MSLABEL_MATLAB_FOUND)
         matlab_add_mex(NAME ${name}_matlab MODULE SRC ${source} OUTPUT_NAME ${name} R2017b)
-        target_include_directories(${name}_matlab PRIVATE ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/src)
+        target_include_directories(${name}_matlab PRIVATE ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR})
         target_compile_definitions(${name}_matlab PRIVATE MSLABEL_REAL_HOST)
         target_compile_options(${name}_matlab PRIVATE ${MSLABEL_WARNINGS})
         set_target_properties(${name}_matlab PROPERTIES SKIP_BUILD_RPATH ON

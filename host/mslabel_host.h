@@ -1,8 +1,8 @@
 // What every mslabel routine shares on the host's side: the host's declarations, the views
 // of host arrays (the view types themselves and the host-free helpers are in
-// src/kernels/views.h, included here), the results created through the host, the argument
-// tests, and the call protocol. Each routine's source src/NAME.cpp includes this header and
-// its kernel's, and nothing else of the project's host layer.
+// kernels/views.h, included here), the results created through the host, the argument
+// tests, and the call protocol. Each routine's source src/NAME.cpp includes this header (and
+// the argument readers of host/ it needs) and its kernel's.
 //
 // Error identifiers: every error a routine raises has an identifier NAME:line_NN or
 // NAME:mnemonic. The numbers of the line_NN identifiers are not source positions: they are

@@ -29,9 +29,10 @@ function mslabel_build(outdir)
     outdir = here;
   end
   if ~exist(fullfile(root, 'src'), 'dir') || ~exist(fullfile(root, 'host'), 'dir') || ...
+      ~exist(fullfile(root, 'kernels'), 'dir') || ...
       ~exist(fullfile(root, 'ROUTINES'), 'file') || ~exist(fullfile(root, 'FLAGS'), 'file')
     error('mslabel_build:noSources', ...
-          'mslabel_build: no sources in %s (src and host folders, ROUTINES, FLAGS); run it from an mslabel source tree', ...
+          'mslabel_build: no sources in %s (src, host and kernels folders, ROUTINES, FLAGS); run it from an mslabel source tree', ...
           root);
   end
   routines = listed_routines(root);
@@ -44,7 +45,7 @@ function mslabel_build(outdir)
       error('mslabel_build:outdir', 'mslabel_build: cannot make %s: %s', outdir, msg);
     end
   end
-  includes = {['-I' fullfile(root, 'host')], ['-I' fullfile(root, 'src')]};
+  includes = {['-I' fullfile(root, 'host')], ['-I' root]};
 
   if is_octave
     compile = octave_compiler(root, includes, @(name) flag_set(root, name));

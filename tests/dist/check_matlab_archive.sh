@@ -44,7 +44,7 @@ for function in "$source_dir"/driver/private/*.m; do
     cmp -s "$function" "$dir/private/$(basename "$function")" || fail "lacks private/$(basename "$function"), or holds another"
 done
 for file in LICENSE NEWS README.md Contents.m source/VERSION source/matlab/mslabel_build.m \
-        source/host/mexfunction.map; do
+        source/host/mexfunction.map source/kernels/views.h; do
     [ -s "$dir/$file" ] || fail "lacks $file"
 done
 version=${name#mslabel-}
