@@ -116,37 +116,17 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
     costs = U.';
     pair = V;
   end
-  sweeps = 0;
-  if maxSweeps == 0
-    return;
-  end
-  % The first sweep visits every node: the one-sweep routine makes it (its argument errors
-  % are those this function lets through).
-  if general
-    next = matrix_label_sweep(costs, pair, W, l);
-  else
-    next = uniform_label_sweep(costs, W, l);
-  end
-  sweeps = 1;
-  moved = next ~= l;
-  l = next;
-  if want_energy
-    energies(end+1, 1) = sweep_energy(U, W, l, pair);
-  end
-  if ~any(moved)
-    return;
-  end
-  % The others visit only the nodes whose neighbours moved (LABEL_SWEEPS), from the nodes
-  % the first sweep moved and their readers; with ENERGIES, one sweep per call.
+  % The sweeps (LABEL_SWEEPS): the first visits every node, the others only the nodes
+  % whose neighbours moved; with ENERGIES, one sweep per call, each going on from the
+  % nodes the one before left pending.
   if ~want_energy
-    [l, more] = label_sweeps(costs, pair, W, l, maxSweeps - 1, false(size(l)), moved);
-    sweeps = sweeps + more;
+    [l, sweeps] = label_sweeps(costs, pair, W, l, maxSweeps, [], []);
     return;
   end
-  pending = false(size(l));
+  sweeps = 0;
+  pending = [];
   while sweeps < maxSweeps
-    [next, ~, ~, pending] = label_sweeps(costs, pair, W, l, 1, pending, moved);
-    moved = [];
+    [next, ~, ~, pending] = label_sweeps(costs, pair, W, l, 1, pending, []);
     sweeps = sweeps + 1;
     % It changed a label when it left a node pending, or (at the end) when labels differ.
     changed = any(pending) || any(next ~= l);

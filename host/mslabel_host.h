@@ -181,10 +181,10 @@ inline bool begin_call(const Protocol& routine, int nlhs, int nrhs) {
         mexErrMsgIdAndTxt(routine.wrongInputCountId, "must have %d inputs", routine.inputs);
     }
     if (nlhs == 0) return false;
-    if (routine.maxOutputs == 1 && nlhs != 1) {
-        mexErrMsgIdAndTxt(routine.wrongOutputCountId, "must have exactly %d output", 1);
-    }
-    if (nlhs < 1 || nlhs > routine.maxOutputs) {
+    if (nlhs > routine.maxOutputs) {
+        if (routine.maxOutputs == 1) {
+            mexErrMsgIdAndTxt(routine.wrongOutputCountId, "must have exactly %d output", 1);
+        }
         mexErrMsgIdAndTxt(routine.wrongOutputCountId, "must have at most %d outputs",
                           routine.maxOutputs);
     }
