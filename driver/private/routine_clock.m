@@ -13,7 +13,7 @@ function out = routine_clock(name, seconds)
   %   seconds since the start) and other (total less the routines and coarsening;
   %   label_sweeps' seconds count once there, as they count in the field of the sweep it
   %   repeats too).
-  persistent clock started;
+  persistent clock started zero names;
   if nargin == 2 && ~isstruct(seconds)
     clock.(name) = clock.(name) + seconds;
     return;
@@ -21,17 +21,25 @@ function out = routine_clock(name, seconds)
   switch name
     case 'start'
       started = tic;
-      clock = zero_times();
+      if isempty(zero)
+        names = {'uniform_label_sweep', 'matrix_label_sweep', 'SelectAnchors', ...
+                 'ThinColumns', 'label_energy', 'anchors_from_couplings', ...
+                 'assign_to_anchors', 'aggregate_costs', 'aggregate_couplings', ...
+                 'label_sweeps'}';
+        zero = cell2struct(num2cell(zeros(numel(names), 1)), names, 1);
+      end
+      clock = zero;
       clock.coarsening = 0;
     case 'read'
       out = clock;
     case 'zero'
-      out = zero_times();
+      out = zero;
     case 'since'
-      out = zero_times();
-      for n = fieldnames(out).'
-        out.(n{1}) = clock.(n{1}) - seconds.(n{1});
-      end
+      % The routines' fields come first in CLOCK, in the order of NAMES.
+      now = struct2cell(clock);
+      before = struct2cell(seconds);
+      spent = [now{1:numel(names)}] - [before{1:numel(names)}];
+      out = cell2struct(num2cell(spent(:)), names, 1);
     case 'finish'
       out = clock;
       out.total = toc(started);
@@ -40,14 +48,5 @@ function out = routine_clock(name, seconds)
         own = own - clock.(n{1});
       end
       out.other = own;
-  end
-end
-
-function t = zero_times()
-  t = struct();
-  for n = {'uniform_label_sweep', 'matrix_label_sweep', 'SelectAnchors', 'ThinColumns', ...
-           'label_energy', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', ...
-           'aggregate_couplings', 'label_sweeps'}
-    t.(n{1}) = 0;
   end
 end
