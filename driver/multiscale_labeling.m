@@ -89,6 +89,11 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                different permutations for one seed.
   %     minNodes   a level of at most this many nodes is not coarsened (default 100).
   %     maxLevels  most levels, the finest included (default 30); 1 gives ICM alone.
+  %                The pyramid also ends at a coarse level of more than 0.9 times its
+  %                fine level's nodes (one that barely shrinks: the next would cost a
+  %                level's sweeps for little), and it ends before a coarse level as
+  %                large as its fine one (that level is not kept). Both are fixed rules,
+  %                not options (doc/options.md).
   %     sweeps     most ICM sweeps per level (default 50); a level stops earlier when a
   %                sweep changes no label. The schedule below refines it:
   %     firstSweeps  at the finest level before it is coarsened (default [] : sweeps)
@@ -131,7 +136,8 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                  problems (coarsening), and the rest (other). LABEL_SWEEPS makes
   %                  every sweep: its seconds count also in the field of the sweep it
   %                  repeats (uniform_label_sweep under Potts, matrix_label_sweep with
-  %                  V), and once in total = routines + coarsening + other
+  %                  V), and once in total = routines + coarsening + other. SelectAnchors
+  %                  is always 0: ANCHORS_FROM_COUPLINGS makes its choice
   %     visits       the node visits of the sweeps, one row [cycle level preVisits
   %                  visits] per element of levels: those of its preSweeps and of its
   %                  sweeps
