@@ -36,16 +36,17 @@ function out = routine_clock(name, seconds)
       out = zero;
     case 'since'
       % The routines' fields come first in CLOCK, in the order of NAMES.
-      now = struct2cell(clock);
+      current = struct2cell(clock);
       before = struct2cell(seconds);
-      spent = [now{1:numel(names)}] - [before{1:numel(names)}];
+      spent = [current{1:numel(names)}] - [before{1:numel(names)}];
       out = cell2struct(num2cell(spent(:)), names, 1);
     case 'finish'
       out = clock;
       out.total = toc(started);
       own = out.total;
-      for n = setdiff(fieldnames(clock), {'label_sweeps'}).'
-        own = own - clock.(n{1});
+      counted = setdiff(fieldnames(clock), {'label_sweeps'});
+      for n = 1:numel(counted)
+        own = own - clock.(counted{n});
       end
       out.other = own;
   end
