@@ -123,8 +123,9 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                  interpolationEntries, energyIn (of the labels the cycle brought to
   %                  the level), preSweeps (the sweeps made on them before the level
   %                  was coarsened: at most OPTIONS.firstSweeps at the finest level,
-  %                  OPTIONS.downSweeps at a coarser one; 0 at the coarsest), energyCarried (of the labels carried down from the coarser
-  %                  level; NaN at the coarsest), energyBefore and energyAfter (of the
+  %                  OPTIONS.downSweeps at a coarser one; 0 at the coarsest),
+  %                  energyCarried (of the labels carried down from the coarser level;
+  %                  NaN at the coarsest), energyBefore and energyAfter (of the
   %                  labelling before and after the level's sweeps after the carrying),
   %                  sweeps (those sweeps), and time (a struct of the seconds spent in
   %                  each native routine by the level's sweeps and its coarsening)
@@ -214,7 +215,8 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   pending = [];   % the nodes of L the next sweep visits ([]: every node)
   while cycle < opt.cycles
     cycle = cycle + 1;
-    [candidate, candidate_pending, pyramid] = run_cycle(finest, l, pending, energy_now, cycle, opt);
+    [candidate, candidate_pending, pyramid] = ...
+        run_cycle(finest, l, pending, energy_now, cycle, opt);
     [levels, visits, info.trace] = cycle_records(pyramid, cycle, info.trace, opt.verbose);
     energy_candidate = level_energy(finest, candidate);
     info.levels = [info.levels, levels];
