@@ -22,9 +22,9 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
   %   of L0 and after each sweep, a column of SWEEPS+1 values; each sweep leaves it
   %   unchanged or lower (up to rounding) when W and V are symmetric.
   %
-  %   The first sweep visits every node; the others (LABEL_SWEEPS) only the nodes whose
-  %   neighbours changed since their last visit, with the labels and sweep count of
-  %   sweeps over every node, bit for bit.
+  %   The sweeps are LABEL_SWEEPS' (the driver's too): the first visits every node, each
+  %   later one only the nodes whose neighbours changed since their last visit, with the
+  %   labels and sweep count of sweeps over every node, bit for bit.
   %
   %   Example:
   %     [~, l0] = min(U, [], 2);                 % the per-node least cost
@@ -49,16 +49,9 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
   general = nargin == 5 && ~isempty(V);
   % U, W and the labels tested here, so that an error names the argument (the sweep
   % routines' own errors do not).
-  if ~isa(U, 'double') || ~isreal(U) || issparse(U) || ~ismatrix(U)
-    error('icm_sweeps:U', 'U must be a real full double N-by-L matrix; got %s', ...
-          describe_value(U));
-  end
-  check_transposed('icm_sweeps', U, W);
+  check_unary_costs('icm_sweeps', U, W);
   [N, L] = size(U);
-  if ~issparse(W) || ~isreal(W) || ~isa(W, 'double') || ~isequal(size(W), [N N])
-    error('icm_sweeps:W', 'W must be a real sparse double N-by-N matrix, N = size(U,1) = %d; got %s', ...
-          N, describe_value(W));
-  end
+  check_couplings('icm_sweeps', W, N);
   if ~(isnumeric(l) || islogical(l)) || ~isreal(l) || issparse(l)
     error('icm_sweeps:labels', 'L0 must be a real full numeric array of labels; got %s', ...
           describe_value(l));
@@ -73,33 +66,8 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
     error('icm_sweeps:labels', 'L0 must hold whole labels from 1 to %d; L0(%d) is %g', ...
           L, bad, l(bad));
   end
-  % ICM stops for symmetric couplings and pair costs (every change lowers the energy, or
-  % keeps it and takes a lower label); on others it may cycle for ever.
-  % COUPLING_FAULT reads W once in place (no transposed copy, no list of its entries).
-  fault = coupling_fault(W);
-  i = fault(2);
-  j = fault(3);
-  if fault(1) == 1 || fault(1) == 2
-    error('icm_sweeps:W', 'W must be finite and non-negative; W(%d,%d) is %g', ...
-          i, j, full(W(i, j)));
-  elseif fault(1) == 3
-    error('icm_sweeps:W', 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
-          i, j, full(W(i, j)), j, i, full(W(j, i)));
-  end
   if general
-    if ~isa(V, 'double') || ~isreal(V) || issparse(V) || ~isequal(size(V), [L L])
-      error('icm_sweeps:V', 'V must be a real full double L-by-L matrix, L = size(U,2) = %d; got %s', ...
-            L, describe_value(V));
-    end
-    [a, b] = find(isnan(V), 1);
-    if ~isempty(a)
-      error('icm_sweeps:V', 'V must not hold NaN; V(%d,%d) is NaN', a, b);
-    end
-    [a, b] = find(V ~= V.', 1);
-    if ~isempty(a)
-      error('icm_sweeps:V', 'V must be symmetric; V(%d,%d) is %g but V(%d,%d) is %g', ...
-            a, b, V(a, b), b, a, V(b, a));
-    end
+    check_pair_costs('icm_sweeps', V, L, false);
   end
   want_energy = nargout >= 3;
   if want_energy
@@ -116,26 +84,16 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
     costs = U.';
     pair = V;
   end
-  % The sweeps (LABEL_SWEEPS): the first visits every node, the others only the nodes
-  % whose neighbours moved; with ENERGIES, one sweep per call, each going on from the
-  % nodes the one before left pending.
+  % The sweeps (RUN_LABEL_SWEEPS, as the driver's): one LABEL_SWEEPS call from every
+  % node; with ENERGIES, one sweep per call, each going on from the nodes the one before
+  % left pending.
   if ~want_energy
-    [l, sweeps] = label_sweeps(costs, pair, W, l, maxSweeps, [], []);
+    [l, sweeps] = run_label_sweeps(costs, pair, W, l, maxSweeps, [], [], []);
     return;
   end
-  sweeps = 0;
-  pending = [];
-  while sweeps < maxSweeps
-    [next, ~, ~, pending] = label_sweeps(costs, pair, W, l, 1, pending, []);
-    sweeps = sweeps + 1;
-    % It changed a label when it left a node pending, or (at the end) when labels differ.
-    changed = any(pending) || any(next ~= l);
-    l = next;
-    energies(end+1, 1) = sweep_energy(U, W, l, pair);
-    if ~changed
-      break;
-    end
-  end
+  [l, sweeps, ~, ~, after] = run_label_sweeps(costs, pair, W, l, maxSweeps, [], [], ...
+                                              @(x) sweep_energy(U, W, x, pair));
+  energies = [energies; after];
 end
 
 function e = sweep_energy(U, W, l, pair)

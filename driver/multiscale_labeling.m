@@ -89,6 +89,11 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                different permutations for one seed.
   %     minNodes   a level of at most this many nodes is not coarsened (default 100).
   %     maxLevels  most levels, the finest included (default 30); 1 gives ICM alone.
+  %                The pyramid also ends at a coarse level of more than 0.9 times its
+  %                fine level's nodes (one that barely shrinks: the next would cost a
+  %                level's sweeps for little), and it ends before a coarse level as
+  %                large as its fine one (that level is not kept). Both are fixed rules,
+  %                not options (doc/options.md).
   %     sweeps     most ICM sweeps per level (default 50); a level stops earlier when a
   %                sweep changes no label. The schedule below refines it:
   %     firstSweeps  at the finest level before it is coarsened (default [] : sweeps)
@@ -118,8 +123,9 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                  interpolationEntries, energyIn (of the labels the cycle brought to
   %                  the level), preSweeps (the sweeps made on them before the level
   %                  was coarsened: at most OPTIONS.firstSweeps at the finest level,
-  %                  OPTIONS.downSweeps at a coarser one; 0 at the coarsest), energyCarried (of the labels carried down from the coarser
-  %                  level; NaN at the coarsest), energyBefore and energyAfter (of the
+  %                  OPTIONS.downSweeps at a coarser one; 0 at the coarsest),
+  %                  energyCarried (of the labels carried down from the coarser level;
+  %                  NaN at the coarsest), energyBefore and energyAfter (of the
   %                  labelling before and after the level's sweeps after the carrying),
   %                  sweeps (those sweeps), and time (a struct of the seconds spent in
   %                  each native routine by the level's sweeps and its coarsening)
@@ -131,7 +137,8 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                  problems (coarsening), and the rest (other). LABEL_SWEEPS makes
   %                  every sweep: its seconds count also in the field of the sweep it
   %                  repeats (uniform_label_sweep under Potts, matrix_label_sweep with
-  %                  V), and once in total = routines + coarsening + other
+  %                  V), and once in total = routines + coarsening + other. SelectAnchors
+  %                  is always 0: ANCHORS_FROM_COUPLINGS makes its choice
   %     visits       the node visits of the sweeps, one row [cycle level preVisits
   %                  visits] per element of levels: those of its preSweeps and of its
   %                  sweeps
@@ -167,18 +174,17 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %   LABELING_ENERGY, ICM_SWEEPS, SELECTANCHORS, THINCOLUMNS, UNIFORM_LABEL_SWEEP,
   %   MATRIX_LABEL_SWEEP, LABEL_ENERGY, ANCHORS_FROM_COUPLINGS, ASSIGN_TO_ANCHORS,
   %   AGGREGATE_COSTS, AGGREGATE_COUPLINGS, COUPLING_FAULT.
-  t_total = tic;
+  routine_clock('start');
   if nargin < 2
     error('multiscale_labeling:nargin', ...
           'multiscale_labeling takes U, W and options (a struct or name-value pairs); got %d argument(s)', ...
           nargin);
   end
   check_outputs('multiscale_labeling', nargout, 2);
-  check_problem(U, W);
+  check_labeling_problem(U, W);
   [N, L] = size(U);
-  opt = parse_options(varargin, N, L);
+  opt = labeling_options(varargin, N, L);
 
-  clock = empty_clock();
   info = struct('energyStart', 0, 'energy', 0, 'cycles', 0, 'levels', empty_levels(), ...
                 'time', [], 'trace', zeros(0, 3), 'visits', zeros(0, 4));
 
@@ -190,7 +196,7 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   end
   if N == 0
     l = zeros(0, 1);
-    info.time = finish_clock(clock, t_total);
+    info.time = routine_clock('finish');
     return;
   end
 
@@ -198,19 +204,23 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
     restore_rng = seed_rng(opt.seed); %#ok<NASGU> restores the generator when cleared
   end
 
-  finest = make_level(U, W, opt.V);
-  [energy_now, clock] = level_energy(finest, l, clock);
+  costs = U;
+  if ~isempty(opt.V)
+    costs = U.';   % matrix_label_sweep's layout, one column per node
+  end
+  finest = make_level(costs, W, opt.V);
+  energy_now = level_energy(finest, l);
   info.energyStart = energy_now;
   cycle = 0;
   pending = [];   % the nodes of L the next sweep visits ([]: every node)
   while cycle < opt.cycles
     cycle = cycle + 1;
-    [candidate, candidate_pending, levels, visits, trace, clock] = ...
-        run_cycle(finest, l, pending, energy_now, cycle, opt, clock);
-    [energy_candidate, clock] = level_energy(finest, candidate, clock);
+    [candidate, candidate_pending, pyramid] = ...
+        run_cycle(finest, l, pending, energy_now, cycle, opt);
+    [levels, visits, info.trace] = cycle_records(pyramid, cycle, info.trace, opt.verbose);
+    energy_candidate = level_energy(finest, candidate);
     info.levels = [info.levels, levels];
     info.visits = [info.visits; visits];
-    info.trace = append_trace(info.trace, trace);
     info.cycles = cycle;
     energy_before = energy_now;
     if energy_candidate <= energy_now
@@ -223,39 +233,33 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
     end
   end
   info.energy = energy_now;
-  info.time = finish_clock(clock, t_total);
+  info.time = routine_clock('finish');
 end
 
 % ---------------------------------------------------------------------------------------
 % The cycle.
 
-% One cycle: the pyramid down from the finest level, then the labels carried up it.
-% PENDING: the nodes of L that the finest level's next sweep visits ([]: every node), in
-% and out.
-function [l, pending, levels, visits, trace, clock] = ...
-    run_cycle(finest, l, pending, energy_in, cycle, opt, clock)
-  [pyramid, clock] = down_pass(finest, l, pending, energy_in, cycle, opt, clock);
-  [pyramid, clock] = up_pass(pyramid, opt, clock);
-  [levels, visits] = level_records(pyramid, cycle);
-  trace = cycle_trace(pyramid, cycle);
-  if opt.verbose
-    print_levels(levels);
-  end
+% One cycle: the pyramid built from the finest level to the coarsest, then the labels
+% carried back to the finest. PENDING: the nodes of L that the finest level's next sweep
+% visits ([]: every node), in and out. PYRAMID: what the cycle did, for its records.
+function [l, pending, pyramid] = run_cycle(finest, l, pending, energy_in, cycle, opt)
+  pyramid = coarsening_pass(finest, l, pending, energy_in, cycle, opt);
+  pyramid = refining_pass(pyramid, opt);
   l = pyramid.labels{1};
   pending = pyramid.pending{1};
 end
 
-% Down: sweeps at the finest level first (so that the cycle can only improve on ICM's
-% result), then ever coarser problems while they shrink; OPTIONS.downSweeps sweeps at each
-% coarser level before it is coarsened. PYRAMID holds, per level k, the problem (levels),
-% its labels and their energy, the nodes its next sweep visits (pending: [] for a level
-% not swept yet, every node), the link to level k+1 (links), and what the down pass did
-% there (down: energyIn, sweeps, visits, time, trace).
-function [pyramid, clock] = down_pass(finest, l, pending, energy_in, cycle, opt, clock)
+% From fine to coarse: sweeps at the finest level first (so that the cycle can only
+% improve on ICM's result), then ever coarser problems while they shrink; OPTIONS.
+% downSweeps sweeps at each coarser level before it is coarsened. PYRAMID holds, per level
+% k, the problem (levels), its labels and their energy, the nodes its next sweep visits
+% (pending: [] for a level not swept yet, every node), the link to level k+1 (links), and
+% what this pass did there (coarsening: energyIn, sweeps, visits, time, trace).
+function pyramid = coarsening_pass(finest, l, pending, energy_in, cycle, opt)
   pyramid = struct('levels', {{finest}}, 'labels', {{l}}, 'energies', energy_in, ...
                    'pending', {{pending}}, 'links', {{}}, ...
-                   'down', struct('energyIn', {}, 'sweeps', {}, 'visits', {}, ...
-                                  'time', {}, 'trace', {}));
+                   'coarsening', struct('energyIn', {}, 'sweeps', {}, 'visits', {}, ...
+                                        'time', {}, 'trace', {}));
   fine_order = [];
   if isnumeric(opt.order)
     fine_order = opt.order(:);
@@ -263,19 +267,20 @@ function [pyramid, clock] = down_pass(finest, l, pending, energy_in, cycle, opt,
   k = 1;
   while k < opt.maxLevels && pyramid.levels{k}.N > opt.minNodes
     lev = pyramid.levels{k};
-    pyramid.down(k).energyIn = pyramid.energies(k);
+    pyramid.coarsening(k).energyIn = pyramid.energies(k);
     max_sweeps = opt.downSweeps;
     if k == 1
       max_sweeps = opt.firstSweeps;
     end
-    [pyramid.labels{k}, pyramid.down(k).sweeps, pyramid.down(k).visits, pyramid.pending{k}, ...
-     pyramid.down(k).time, pyramid.energies(k), pyramid.down(k).trace, clock] = ...
+    [pyramid.labels{k}, pyramid.coarsening(k).sweeps, pyramid.coarsening(k).visits, ...
+     pyramid.pending{k}, pyramid.coarsening(k).time, pyramid.energies(k), ...
+     pyramid.coarsening(k).trace] = ...
         sweep_level(lev, pyramid.labels{k}, pyramid.energies(k), max_sweeps, ...
-                    pyramid.pending{k}, [], opt.trace && k == 1, clock);
-    before = clock;
-    [link, coarse, lc, clock] = coarsen(lev, pyramid.labels{k}, cycle > 1, ...
-                                        visiting_order(opt.order, lev.N, fine_order), opt, clock);
-    link.time = routine_times(clock, before);
+                    pyramid.pending{k}, [], opt.trace && k == 1);
+    before = routine_clock('read');
+    [link, coarse, lc] = coarsen(lev, pyramid.labels{k}, cycle > 1, ...
+                                 visiting_order(opt.order, lev.N, fine_order), opt);
+    link.time = routine_clock('since', before);
     if coarse.N >= lev.N
       break;
     end
@@ -283,118 +288,103 @@ function [pyramid, clock] = down_pass(finest, l, pending, energy_in, cycle, opt,
     pyramid.levels{k + 1} = coarse;
     pyramid.labels{k + 1} = lc;
     pyramid.pending{k + 1} = [];
-    [pyramid.energies(k + 1), clock] = level_energy(coarse, lc, clock);
+    pyramid.energies(k + 1) = level_energy(coarse, lc);
     if ~isempty(fine_order)
       fine_order = link.coarse_index(fine_order);
       fine_order = fine_order(fine_order > 0);
     end
     k = k + 1;
+    % A coarse level of more than 90% of its fine level's nodes is the last: the next
+    % would barely shrink either, and cost a level's sweeps for little.
     if coarse.N > 0.9 * lev.N
-      break;  % barely shrinking: one more level would cost more than it gives
+      break;
     end
   end
 end
 
-% Up: the coarsest level sweeps from its own labels; each finer level from the better of
-% the labels carried down and the labels it held. The sweeps start from the nodes the
-% level's last sweeps left pending; when the carried labels are kept, also from the nodes
-% whose labels they replaced, and their readers. A finest level that was not coarsened
-% makes its first and last sweeps as one run. Adds to PYRAMID, per level, what the up pass
-% did (up: energyIn, energyCarried, energyBefore, energyAfter, sweeps, visits, time, trace).
-function [pyramid, clock] = up_pass(pyramid, opt, clock)
+% From coarse to fine: the coarsest level sweeps from its own labels; each finer level
+% from the better of the labels carried to it from the coarser level and the labels it
+% held. The sweeps start from the nodes the level's last sweeps left pending; when the
+% carried labels are kept, also from the nodes whose labels they replaced, and their
+% neighbours. A finest level that was not coarsened makes its first and last sweeps as
+% one run. Adds to PYRAMID, per level, what this pass did (refining: energyIn,
+% energyCarried, energyBefore, energyAfter, sweeps, visits, time, trace).
+function pyramid = refining_pass(pyramid, opt)
   coarsest = numel(pyramid.levels);
-  up = struct('energyIn', cell(1, coarsest), 'energyCarried', NaN, 'energyBefore', 0, ...
-              'energyAfter', 0, 'sweeps', 0, 'visits', 0, 'time', [], 'trace', []);
+  refining = struct('energyIn', cell(1, coarsest), 'energyCarried', NaN, 'energyBefore', 0, ...
+                    'energyAfter', 0, 'sweeps', 0, 'visits', 0, 'time', [], 'trace', []);
   for k = coarsest:-1:1
     lev = pyramid.levels{k};
-    up(k).energyIn = pyramid.energies(k);
+    refining(k).energyIn = pyramid.energies(k);
     replaced = [];
     if k < coarsest
-      carried = carry_down(pyramid.labels{k + 1}, pyramid.links{k});
-      [up(k).energyCarried, clock] = level_energy(lev, carried, clock);
-      if up(k).energyCarried <= pyramid.energies(k)
+      carried = labels_to_finer(pyramid.labels{k + 1}, pyramid.links{k});
+      refining(k).energyCarried = level_energy(lev, carried);
+      if refining(k).energyCarried <= pyramid.energies(k)
         replaced = carried ~= pyramid.labels{k};
         pyramid.labels{k} = carried;
-        pyramid.energies(k) = up(k).energyCarried;
+        pyramid.energies(k) = refining(k).energyCarried;
       end
     end
-    up(k).energyBefore = pyramid.energies(k);
+    refining(k).energyBefore = pyramid.energies(k);
     max_sweeps = opt.upSweeps;
-    if k == 1 && isempty(pyramid.down)
+    if k == 1 && isempty(pyramid.coarsening)
       max_sweeps = opt.firstSweeps + opt.lastSweeps;
     elseif k == 1
       max_sweeps = opt.lastSweeps;
     end
-    [pyramid.labels{k}, up(k).sweeps, up(k).visits, pyramid.pending{k}, up(k).time, ...
-     pyramid.energies(k), up(k).trace, clock] = ...
+    [pyramid.labels{k}, refining(k).sweeps, refining(k).visits, pyramid.pending{k}, ...
+     refining(k).time, pyramid.energies(k), refining(k).trace] = ...
         sweep_level(lev, pyramid.labels{k}, pyramid.energies(k), max_sweeps, ...
-                    pyramid.pending{k}, replaced, opt.trace && k == 1, clock);
-    up(k).energyAfter = pyramid.energies(k);
+                    pyramid.pending{k}, replaced, opt.trace && k == 1);
+    refining(k).energyAfter = pyramid.energies(k);
   end
-  pyramid.up = up;
+  pyramid.refining = refining;
 end
 
-% Labels carried down one level: each fine node takes its strongest coarse node's label.
-function l = carry_down(coarse_labels, link)
+% The labels carried from a coarse level to its fine level: each fine node takes its
+% strongest coarse node's label.
+function l = labels_to_finer(coarse_labels, link)
   l = coarse_labels(link.strongest);
   l = l(:);
 end
 
-% ICM sweeps until no label changes or MAX_SWEEPS (LABEL_SWEEPS), visiting only the nodes
-% that may move: first those of START ([]: every node) and those REPLACED and their readers
-% ([]: none); the energy after them, the node visits made and the nodes a next sweep would
-% visit. With RECORD_TRACE, one sweep per call, each going on from the last one's pending
-% set; SWEEP_ENERGIES holds the energy before the sweeps and after each. The seconds count
-% in the field of the sweep that LABEL_SWEEPS repeats and in its own.
-function [l, sweeps, visits, pending, seconds, e, sweep_energies, clock] = ...
-    sweep_level(lev, l, e_before, max_sweeps, start, replaced, record_trace, clock)
-  seconds = empty_level_time();
-  sweep_energies = e_before;
+% A level's ICM sweeps until no label changes or MAX_SWEEPS (RUN_LABEL_SWEEPS), visiting
+% only the nodes that may move: first those of START ([]: every node) and those REPLACED
+% and their neighbours ([]: none); the energy after them, the node visits made and the
+% nodes a next sweep would visit. With RECORD_TRACE, SWEEP_ENERGIES holds the energy
+% before the sweeps and after each. SECONDS (per routine) count LABEL_SWEEPS' time in its
+% own field and in that of the sweep it repeats.
+function [l, sweeps, visits, pending, seconds, e, sweep_energies] = ...
+    sweep_level(lev, l, e_before, max_sweeps, start, replaced, record_trace)
+  energy = [];
+  if record_trace
+    energy = @(x) level_energy(lev, x);
+  end
+  l_in = l;
+  [l, sweeps, visits, pending, energies, spent] = ...
+      run_label_sweeps(lev.U, lev.V, lev.W, l, max_sweeps, start, replaced, energy);
   repeated = 'uniform_label_sweep';
   if ~isempty(lev.V)
     repeated = 'matrix_label_sweep';
   end
-  per_call = max_sweeps;
-  if record_trace
-    per_call = min(max_sweeps, 1);
-  end
-  l_in = l;
-  sweeps = 0;
-  visits = 0;
-  pending = start;
-  going_on = true;
-  while going_on
-    t = tic;
-    [next, made, visited, pending] = label_sweeps(lev.U, lev.V, lev.W, l, per_call, ...
-                                                  pending, replaced);
-    spent = toc(t);
-    seconds.label_sweeps = seconds.label_sweeps + spent;
-    seconds.(repeated) = seconds.(repeated) + spent;
-    replaced = [];
-    sweeps = sweeps + made;
-    visits = visits + visited;
-    % One sweep per call: it changed a label when it left a node pending, or (once, at
-    % the end of the level's sweeps) when its labels differ.
-    going_on = record_trace && made > 0 && sweeps < max_sweeps && ...
-               (any(pending) || any(next ~= l));
-    l = next;
-    if record_trace && made > 0
-      [sweep_energies(end + 1, 1), clock] = level_energy(lev, l, clock);
-    end
-  end
-  clock.label_sweeps = clock.label_sweeps + seconds.label_sweeps;
-  clock.(repeated) = clock.(repeated) + seconds.(repeated);
+  routine_clock('label_sweeps', spent);
+  routine_clock(repeated, spent);
+  seconds = routine_clock('zero');
+  seconds.label_sweeps = spent;
+  seconds.(repeated) = spent;
   % A second sweep comes only after a first that changed a label.
   moved = sweeps > 1 || (sweeps == 1 && any(l ~= l_in));
   if ~moved
     e = e_before;
   elseif record_trace
-    e = sweep_energies(end);
+    e = energies(end);
   else
-    [e, clock] = level_energy(lev, l, clock);
+    e = level_energy(lev, l);
   end
-  if ~record_trace
-    sweep_energies = [];
+  sweep_energies = [];
+  if record_trace
+    sweep_energies = [e_before; energies];
   end
 end
 
@@ -411,66 +401,64 @@ end
 % ---------------------------------------------------------------------------------------
 % Levels.
 
-% A level: its unary costs in the layout its sweep takes (N-by-L under Potts, L-by-N under
-% a pair-cost matrix V), its couplings and the pair costs.
-function lev = make_level(U, W, V)
+% A level: its unary costs COSTS in the layout its sweep takes (N-by-L under Potts, L-by-N
+% under a pair-cost matrix V), its couplings and the pair costs. Every level, the finest
+% and each coarse one, is made here.
+function lev = make_level(costs, W, V)
   lev.N = size(W, 1);
-  if isempty(V)
-    lev.U = U;
-  else
-    lev.U = U.';
-  end
+  lev.U = costs;
   lev.W = W;
   lev.V = V;
 end
 
-function [e, clock] = level_energy(lev, l, clock)
+function e = level_energy(lev, l)
   t = tic;
   e = label_energy(lev.U, lev.V, lev.W, l);
-  clock.label_energy = clock.label_energy + toc(t);
+  routine_clock('label_energy', toc(t));
 end
 
 % ---------------------------------------------------------------------------------------
 % Coarsening.
 
-% One coarsening step: the coarse nodes, the link from each fine node to them, the coarse
-% problem and the coarse labels (each coarse node's own fine label). In later cycles only
-% the couplings between nodes of equal label count (SAME_LABEL).
-function [link, coarse, lc, clock] = coarsen(lev, l, same_label, ord, opt, clock)
+% The coarse problem built from a fine level: the coarse nodes, the link from each fine
+% node to them, the coarse problem and the coarse labels (each coarse node's own fine
+% label). In later cycles only the couplings between nodes of equal label count
+% (SAME_LABEL).
+function [link, coarse, lc] = coarsen(lev, l, same_label, ord, opt)
   label_filter = [];
   if same_label
     label_filter = l;
   end
-  [anchors, clock] = choose_anchors(lev, label_filter, ord, opt.beta, clock);
+  anchors = choose_anchors(lev, label_filter, ord, opt.beta);
   ord = []; %#ok<NASGU> frees the order (N doubles) before the coarse problem is built
   t = tic;
   coarse_nodes = find(anchors);
   lc = l(coarse_nodes);
   lc = lc(:);
-  clock.coarsening = clock.coarsening + toc(t);
+  routine_clock('coarsening', toc(t));
   if opt.maxD == 1
-    [link, coarse, clock] = aggregate(lev, anchors, label_filter, isnumeric(opt.order), clock);
+    [link, coarse] = coarse_by_aggregation(lev, anchors, label_filter, isnumeric(opt.order));
   else
-    [link, coarse, clock] = interpolate(lev, anchors, label_filter, opt.maxD, clock);
+    [link, coarse] = coarse_by_interpolation(lev, anchors, label_filter, opt.maxD);
   end
 end
 
 % The coarse nodes: SelectAnchors' choice on the row-normalised couplings, made without
 % the normalised matrix (anchors_from_couplings gives SelectAnchors(anchor_couplings(...))).
-function [anchors, clock] = choose_anchors(lev, label_filter, ord, beta, clock)
+function anchors = choose_anchors(lev, label_filter, ord, beta)
   t = tic;
   anchors = anchors_from_couplings(lev.W, label_filter, ord, beta);
-  clock.anchors_from_couplings = clock.anchors_from_couplings + toc(t);
+  routine_clock('anchors_from_couplings', toc(t));
 end
 
 % Hard aggregation: each fine node belongs to the coarse node it is coupled to most
 % strongly (a coarse node to itself); the coarse problem is exact.
 % LINK.coarse_index (each coarse node's number at its own fine node, 0 elsewhere) is made
 % only WITH_INDEX, for a given visiting order, which it carries to the coarse level.
-function [link, coarse, clock] = aggregate(lev, anchors, label_filter, with_index, clock)
+function [link, coarse] = coarse_by_aggregation(lev, anchors, label_filter, with_index)
   t = tic;
   members = assign_to_anchors(lev.W, anchors, label_filter);
-  clock.assign_to_anchors = clock.assign_to_anchors + toc(t);
+  routine_clock('assign_to_anchors', toc(t));
   t = tic;
   Nc = nnz(anchors);
   link.strongest = members;
@@ -479,21 +467,19 @@ function [link, coarse, clock] = aggregate(lev, anchors, label_filter, with_inde
     link.coarse_index = members .* anchors(:);
   end
   link.entries = nnz(members);
-  clock.coarsening = clock.coarsening + toc(t);
+  routine_clock('coarsening', toc(t));
   t = tic;
-  coarse.U = aggregate_costs(lev.U, lev.V, lev.W, members, Nc);
-  clock.aggregate_costs = clock.aggregate_costs + toc(t);
+  Uc = aggregate_costs(lev.U, lev.V, lev.W, members, Nc);
+  routine_clock('aggregate_costs', toc(t));
   t = tic;
-  coarse.W = aggregate_couplings(lev.W, members, Nc);
-  clock.aggregate_couplings = clock.aggregate_couplings + toc(t);
-  coarse.N = Nc;
-  coarse.V = lev.V;
-  coarse = orderfields(coarse, lev);   % the fields in make_level's order
+  Wc = aggregate_couplings(lev.W, members, Nc);
+  routine_clock('aggregate_couplings', toc(t));
+  coarse = make_level(Uc, Wc, lev.V);
 end
 
 % Soft interpolation (MAXD > 1): each fine node tied to its MAXD strongest coarse nodes,
 % the ties normalised to sum 1; the Galerkin coarse problem P'*U and P'*W*P.
-function [link, coarse, clock] = interpolate(lev, anchors, label_filter, maxD, clock)
+function [link, coarse] = coarse_by_interpolation(lev, anchors, label_filter, maxD)
   t = tic;
   N = lev.N;
   upper = triu(lev.W, 1);                              % each coupled pair i<j once
@@ -516,11 +502,11 @@ function [link, coarse, clock] = interpolate(lev, anchors, label_filter, maxD, c
   tie_j = cj > 0 & ci == 0;
   Pt = sparse([ci(tie_i); cj(tie_j); (1:Nc)'], [aj(tie_i); ai(tie_j); coarse_nodes(:)], ...
               [aw(tie_i); aw(tie_j); ones(Nc, 1)], Nc, N);
-  clock.coarsening = clock.coarsening + toc(t);
+  routine_clock('coarsening', toc(t));
 
   t = tic;
   Pt = ThinColumns(Pt, maxD);
-  clock.ThinColumns = clock.ThinColumns + toc(t);
+  routine_clock('ThinColumns', toc(t));
 
   t = tic;
   [pr, pc, pv] = find(Pt);
@@ -539,11 +525,12 @@ function [link, coarse, clock] = interpolate(lev, anchors, label_filter, maxD, c
     Uc = full(Pt * lev.U);
   else
     % A pair inside one aggregate costs W(i,j) * V(a,a) when the aggregate takes label a.
+    % The sums are made one row per coarse node, then put in the sweep's layout.
     Uc = full(Pt * lev.U.');
-    Uc = Uc + inside * diag(lev.V).';
+    Uc = (Uc + inside * diag(lev.V).').';
   end
   coarse = make_level(Uc, Wc, lev.V);
-  clock.coarsening = clock.coarsening + toc(t);
+  routine_clock('coarsening', toc(t));
 end
 
 function ord = visiting_order(order, N, fine_order)
@@ -553,351 +540,5 @@ function ord = visiting_order(order, N, fine_order)
     ord = randperm(N);
   else
     ord = 1:N;
-  end
-end
-
-% ---------------------------------------------------------------------------------------
-% What a cycle reports.
-
-% One record per level, finest first: the down and the up pass's figures and times; and
-% one row [cycle level preVisits visits] per level, the node visits of its sweeps.
-function [levels, visits] = level_records(pyramid, cycle)
-  coarsest = numel(pyramid.levels);
-  levels = empty_levels();
-  visits = zeros(coarsest, 4);
-  for k = 1:coarsest
-    up = pyramid.up(k);
-    entry = struct('cycle', cycle, 'level', k, 'nodes', pyramid.levels{k}.N, ...
-                   'coarseNodes', 0, 'interpolationEntries', 0, 'energyIn', up.energyIn, ...
-                   'preSweeps', 0, 'energyCarried', up.energyCarried, ...
-                   'energyBefore', up.energyBefore, 'energyAfter', up.energyAfter, ...
-                   'sweeps', up.sweeps, 'time', up.time);
-    if k < coarsest
-      entry.coarseNodes = pyramid.levels{k + 1}.N;
-      entry.interpolationEntries = pyramid.links{k}.entries;
-      entry.time = add_times(entry.time, pyramid.links{k}.time);
-    end
-    visits(k, :) = [cycle, k, 0, up.visits];
-    if k <= numel(pyramid.down)      % the level swept before it was coarsened
-      down = pyramid.down(k);
-      entry.energyIn = down.energyIn;
-      entry.preSweeps = down.sweeps;
-      entry.time = add_times(entry.time, down.time);
-      visits(k, 3) = down.visits;
-    end
-    levels(k) = entry;
-  end
-end
-
-% The finest level's energies in this cycle, one row [cycle sweeps energy] each.
-function trace = cycle_trace(pyramid, cycle)
-  trace = zeros(0, 3);
-  parts = {};
-  if ~isempty(pyramid.down)
-    parts{end + 1} = pyramid.down(1).trace;
-  end
-  parts{end + 1} = pyramid.up(1).trace;
-  for p = 1:numel(parts)
-    e = parts{p};
-    done = 0;
-    if ~isempty(trace)
-      done = trace(end, 2);
-    end
-    trace = [trace; repmat(cycle, numel(e), 1), done + (0:numel(e) - 1)', e(:)]; %#ok<AGROW>
-  end
-end
-
-% The trace so far with a cycle's rows added, its sweep counts continuing the count.
-function trace = append_trace(trace, cycle_rows)
-  if ~isempty(trace) && ~isempty(cycle_rows)
-    cycle_rows(:, 2) = cycle_rows(:, 2) + trace(end, 2);
-  end
-  trace = [trace; cycle_rows];
-end
-
-function print_levels(levels)
-  for entry = levels(end:-1:1)
-    fprintf(['cycle %d level %2d: %8d nodes, %8d coarse, energy in %.6g, ' ...
-             '%d first sweeps, carried %.6g, before %.6g, after %.6g in %d sweeps\n'], ...
-            entry.cycle, entry.level, entry.nodes, entry.coarseNodes, entry.energyIn, ...
-            entry.preSweeps, entry.energyCarried, entry.energyBefore, entry.energyAfter, ...
-            entry.sweeps);
-  end
-end
-
-% ---------------------------------------------------------------------------------------
-% Argument checks.
-function check_problem(U, W)
-  if ~isa(U, 'double') || ~isreal(U) || issparse(U) || ~ismatrix(U)
-    error('multiscale_labeling:U', ...
-          'U must be a real full double N-by-L matrix; got %s', describe_value(U));
-  end
-  check_transposed('multiscale_labeling', U, W);
-  [N, L] = size(U);
-  bad = find(isnan(U), 1);
-  if ~isempty(bad)
-    [i, a] = ind2sub([N L], bad);
-    error('multiscale_labeling:U', 'U must not hold NaN; U(%d,%d) is NaN', i, a);
-  end
-  bad = find(U == -Inf, 1);
-  if ~isempty(bad)
-    [i, a] = ind2sub([N L], bad);
-    error('multiscale_labeling:U', 'U must not hold -Inf; U(%d,%d) is -Inf', i, a);
-  end
-  if L < 1 && N > 0
-    error('multiscale_labeling:U', ...
-          'U must have at least one column (one per label); got %s', describe_value(U));
-  end
-  bad = find(all(U == Inf, 2), 1);
-  if ~isempty(bad)
-    error('multiscale_labeling:U', ...
-          'U(%d,:) is +Inf for every label: node %d has no allowed label', bad, bad);
-  end
-  if ~issparse(W) || ~isa(W, 'double') || ~isreal(W)
-    error('multiscale_labeling:W', 'W must be a real sparse double matrix; got %s', ...
-          describe_value(W));
-  end
-  if ~isequal(size(W), [N N])
-    error('multiscale_labeling:W', 'W must be N-by-N, N = size(U,1) = %d; got %s', N, ...
-          describe_value(W));
-  end
-  % One pass over W's storage, without a transposed copy or a list of its entries: the
-  % first entry not finite, else the first negative one, else the first W(i,j) ~= W(j,i).
-  fault = coupling_fault(W);
-  i = fault(2);
-  j = fault(3);
-  switch fault(1)
-    case 1
-      error('multiscale_labeling:W', 'W must be finite; W(%d,%d) is %g', i, j, full(W(i, j)));
-    case 2
-      error('multiscale_labeling:W', 'W must be non-negative; W(%d,%d) is %g', i, j, ...
-            full(W(i, j)));
-    case 3
-      error('multiscale_labeling:W', 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
-            i, j, full(W(i, j)), j, i, full(W(j, i)));
-  end
-end
-
-% The options of a call: ARGS is the caller's arguments after U and W, an optional struct
-% and then name-value pairs.
-function opt = parse_options(args, N, L)
-  opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
-               'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
-               'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', 0, ...
-               'upSweeps', [], 'lastSweeps', [], 'minGain', 0);
-  names = {};
-  values = {};
-  first = 1;
-  if ~isempty(args) && ~is_name(args{1})
-    options = args{1};
-    if ~isstruct(options) || ~isscalar(options)
-      error('multiscale_labeling:options', ...
-            'OPTIONS must be a scalar struct or name-value pairs; got %s', describe_value(options));
-    end
-    names = fieldnames(options).';
-    values = struct2cell(options).';
-    first = 2;
-  end
-  pairs = args(first:end);
-  if mod(numel(pairs), 2) ~= 0
-    error('multiscale_labeling:options', ...
-          'options must come in name-value pairs; the last, %s, has no partner', ...
-          describe_value(pairs{end}));
-  end
-  for k = 1:2:numel(pairs)
-    if ~is_name(pairs{k})
-      error('multiscale_labeling:options', ...
-            'argument %d must be an option name (a char row); got %s', ...
-            first + k + 1, describe_value(pairs{k}));
-    end
-  end
-  names = [names, cellfun(@char, pairs(1:2:end), 'UniformOutput', false)];
-  values = [values, pairs(2:2:end)];
-  known = fieldnames(opt);
-  for n = 1:numel(names)
-    if ~isfield(opt, names{n})
-      match = known(strcmpi(known, names{n}));
-      hint = '';
-      if ~isempty(match)
-        hint = sprintf(' (did you mean ''%s''? names are case-sensitive)', match{1});
-      end
-      error('multiscale_labeling:unknownOption', 'unknown option ''%s''%s; the options are %s', ...
-            names{n}, hint, strjoin(known.', ', '));
-    end
-    opt.(names{n}) = values{n};
-  end
-  if ~is_real_scalar(opt.beta) || ~(opt.beta > 0 && opt.beta < 1)
-    error('multiscale_labeling:beta', 'beta must be a real scalar in the range (0,1); got %s', ...
-          describe_value(opt.beta));
-  end
-  check_count(opt.maxD, 'maxD', 1, false);
-  check_count(opt.seed, 'seed', 0, false);
-  check_count(opt.minNodes, 'minNodes', 0, true);
-  check_count(opt.maxLevels, 'maxLevels', 1, true);
-  check_count(opt.sweeps, 'sweeps', 0, true);
-  check_count(opt.cycles, 'cycles', 1, true);
-  % The sweep schedule: a limit left [] is that of OPTIONS.sweeps.
-  for name = {'firstSweeps', 'upSweeps', 'lastSweeps'}
-    if isempty(opt.(name{1}))
-      opt.(name{1}) = opt.sweeps;
-    end
-  end
-  for name = {'firstSweeps', 'downSweeps', 'upSweeps', 'lastSweeps'}
-    check_count(opt.(name{1}), name{1}, 0, true);
-  end
-  if ~is_real_scalar(opt.minGain) || ~(opt.minGain >= 0) || ~isfinite(opt.minGain)
-    error('multiscale_labeling:minGain', ...
-          'minGain must be a finite real scalar of at least 0; got %s', describe_value(opt.minGain));
-  end
-  if isa(opt.order, 'string') && isscalar(opt.order)
-    opt.order = char(opt.order);
-  end
-  if ischar(opt.order)
-    if ~any(strcmp(opt.order, {'random', 'natural'})) || size(opt.order, 1) ~= 1
-      error('multiscale_labeling:order', ...
-            'order must be ''random'', ''natural'' or a permutation of 1:N (N = %d); got %s', ...
-            N, describe_value(opt.order));
-    end
-  elseif ~isnumeric(opt.order) || ~isreal(opt.order) || issparse(opt.order) || ...
-      numel(opt.order) ~= N || ~isequal(sort(double(opt.order(:))), (1:N)')
-    error('multiscale_labeling:order', ...
-          'order must be ''random'', ''natural'' or a permutation of 1:N (N = %d); got %s', ...
-          N, describe_value(opt.order));
-  else
-    opt.order = double(opt.order);
-  end
-  if ~isempty(opt.V)
-    V = opt.V;
-    if ~isa(V, 'double') || ~isreal(V) || issparse(V) || ~isequal(size(V), [L L])
-      error('multiscale_labeling:V', 'V must be a real full double L-by-L matrix (L = %d); got %s', ...
-            L, describe_value(V));
-    end
-    if any(~isfinite(V(:)))
-      error('multiscale_labeling:V', 'V must be finite; it holds NaN or Inf');
-    end
-    [a, b] = find(V ~= V.', 1);
-    if ~isempty(a)
-      error('multiscale_labeling:V', 'V must be symmetric; V(%d,%d) is %g but V(%d,%d) is %g', ...
-            a, b, V(a, b), b, a, V(b, a));
-    end
-  end
-  if ~isempty(opt.init)
-    init = opt.init;
-    if ~isnumeric(init) || ~isreal(init) || issparse(init) || numel(init) ~= N
-      error('multiscale_labeling:init', ...
-            'init must be a real full numeric array of N = %d labels; got %s', N, ...
-            describe_value(init));
-    end
-    bad = find(init(:) ~= round(init(:)) | init(:) < 1 | init(:) > L, 1);
-    if ~isempty(bad)
-      error('multiscale_labeling:init', ...
-            'init must hold whole labels from 1 to %d; init(%d) is %g', L, bad, ...
-            double(init(bad)));
-    end
-  end
-  check_flag(opt.verbose, 'verbose');
-  check_flag(opt.trace, 'trace');
-end
-
-function ok = is_name(x)
-  ok = (ischar(x) && size(x, 1) == 1 && ismatrix(x)) || (isa(x, 'string') && isscalar(x));
-end
-
-function ok = is_real_scalar(x)
-  ok = (isnumeric(x) || islogical(x)) && isscalar(x) && isreal(x);
-end
-
-function check_count(x, name, least, inf_allowed)
-  ok = is_real_scalar(x) && x >= least && (x == round(x) || (inf_allowed && x == Inf)) ...
-       && (inf_allowed || isfinite(x));
-  if ~ok
-    if inf_allowed
-      error(['multiscale_labeling:' name], ...
-            '%s must be a whole number of at least %d, or Inf; got %s', name, least, ...
-            describe_value(x));
-    else
-      error(['multiscale_labeling:' name], '%s must be a whole number of at least %d; got %s', ...
-            name, least, describe_value(x));
-    end
-  end
-end
-
-function check_flag(x, name)
-  if ~(islogical(x) || isnumeric(x)) || ~isscalar(x) || ~isreal(x) || ...
-      ~(x == 0 || x == 1)
-    error(['multiscale_labeling:' name], '%s must be true or false; got %s', name, ...
-          describe_value(x));
-  end
-end
-
-% ---------------------------------------------------------------------------------------
-% Clocks: seconds per native routine, one field each named after it, and in the driver's
-% own code (coarsening: building the coarse problems around the routines; other: the rest).
-function names = routine_names()
-  names = {'uniform_label_sweep', 'matrix_label_sweep', 'SelectAnchors', 'ThinColumns', ...
-           'label_energy', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', ...
-           'aggregate_couplings', 'label_sweeps'};
-end
-
-function clock = empty_clock()
-  clock = empty_level_time();
-  clock.coarsening = 0;
-end
-
-% A level's seconds in each routine: its sweeps, and the coarsening of it.
-function t = empty_level_time()
-  names = routine_names();
-  t = struct();
-  for n = 1:numel(names)
-    t.(names{n}) = 0;
-  end
-end
-
-% The routines' seconds that CLOCK counts beyond BEFORE.
-function t = routine_times(clock, before)
-  t = empty_level_time();
-  names = fieldnames(t);
-  for n = 1:numel(names)
-    t.(names{n}) = clock.(names{n}) - before.(names{n});
-  end
-end
-
-function t = add_times(t, more)
-  names = fieldnames(more);
-  for n = 1:numel(names)
-    t.(names{n}) = t.(names{n}) + more.(names{n});
-  end
-end
-
-% The seconds of label_sweeps are counted in the sweep's own field too: they count once.
-function time = finish_clock(clock, t_total)
-  time = clock;
-  time.total = toc(t_total);
-  names = setdiff(fieldnames(clock), {'label_sweeps'});
-  own = time.total;
-  for n = 1:numel(names)
-    own = own - clock.(names{n});
-  end
-  time.other = own;
-end
-
-function levels = empty_levels()
-  levels = struct('cycle', {}, 'level', {}, 'nodes', {}, 'coarseNodes', {}, ...
-                  'interpolationEntries', {}, 'energyIn', {}, 'preSweeps', {}, ...
-                  'energyCarried', {}, 'energyBefore', {}, ...
-                  'energyAfter', {}, 'sweeps', {}, 'time', {});
-end
-
-% Seeds the random generator for the visiting orders; the returned object restores the
-% caller's generator state when it is cleared (also after an error).
-function restore = seed_rng(seed)
-  if exist('OCTAVE_VERSION', 'builtin')
-    saved = rand('state');
-    rand('state', seed);
-    restore = onCleanup(@() rand('state', saved));
-  else
-    saved = rng();
-    rng(seed);
-    restore = onCleanup(@() rng(saved));
   end
 end

@@ -371,6 +371,43 @@
 %!   {U.', W, [1 1 1]},                      'labeling_energy:U', 'got a 2-by-3 U and a 3-by-3 W'
 %! });
 
+%!test  # icm_sweeps and multiscale_labeling refuse the same W and V with the same message
+%! U = zeros(3, 2); W = sparse([0 1 0; 1 0 1; 0 1 0]);
+%! asym = W; asym(1, 2) = 2;
+%! cases = {  # W, V, the message (each routine's own identifier)
+%!   full(W),   [],            'W must be a real sparse double matrix; got a 3-by-3 double'
+%!   W(1:2, :), [],            'W must be N-by-N, N = size(U,1) = 3; got a 2-by-3 sparse double'
+%!   W * Inf,   [],            'W must be finite; W(2,1) is Inf'
+%!   -W,        [],            'W must be non-negative; W(2,1) is -1'
+%!   asym,      [],            'W must be symmetric; W(2,1) is 1 but W(1,2) is 2'
+%!   W,         eye(3),        'V must be a real full double L-by-L matrix, L = size(U,2) = 2; got a 3-by-3 double'
+%!   W,         [0 1; 2 0],    'V must be symmetric; V(2,1) is 2 but V(1,2) is 1'
+%! };
+%! for k = 1:rows(cases)
+%!   [Wk, V, message] = cases{k, :};
+%!   calls = {@() icm_sweeps(U, Wk, [1 1 1], Inf, V), 'icm_sweeps'
+%!            @() multiscale_labeling(U, Wk, 'V', V), 'multiscale_labeling'};
+%!   for c = 1:rows(calls)
+%!     try
+%!       calls{c, 1}();
+%!       error('test:noError', 'case %d raised no error in %s', k, calls{c, 2});
+%!     catch err
+%!       assert(err.identifier, [calls{c, 2} ':' message(1)], sprintf('case %d', k));
+%!       assert(err.message, message);
+%!     end
+%!   end
+%! end
+%! # Each keeps its own rule on an infinite pair cost: icm_sweeps takes it, the driver not.
+%! V = [0 Inf; Inf 0];
+%! assert(icm_sweeps(U, W, [1 1 1], Inf, V), [1; 1; 1]);
+%! try
+%!   multiscale_labeling(U, W, 'V', V);
+%!   error('test:noError', 'an infinite V raised no error');
+%! catch err
+%!   assert(err.identifier, 'multiscale_labeling:V');
+%!   assert(err.message, 'V must be finite; V(2,1) is Inf');
+%! end
+
 %!test  # too many inputs or outputs: NAME:nargin and NAME:nargout, as the routines give
 %! U = zeros(4, 2); W = grid_couplings([2 2], 4, 1); img = zeros(2);
 %! calls = {  # the routine, valid arguments, the most outputs

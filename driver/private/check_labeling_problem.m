@@ -1,0 +1,28 @@
+function check_labeling_problem(U, W)
+  % CHECK_LABELING_PROBLEM Raises multiscale_labeling:U or :W unless U and W make a
+  % problem the driver can label: U as CHECK_UNARY_COSTS takes it, with no NaN, no -Inf,
+  % at least one label and an allowed label (a cost below +Inf) at every node; W as
+  % CHECK_COUPLINGS takes it.
+  check_unary_costs('multiscale_labeling', U, W);
+  [N, L] = size(U);
+  bad = find(isnan(U), 1);
+  if ~isempty(bad)
+    [i, a] = ind2sub([N L], bad);
+    error('multiscale_labeling:U', 'U must not hold NaN; U(%d,%d) is NaN', i, a);
+  end
+  bad = find(U == -Inf, 1);
+  if ~isempty(bad)
+    [i, a] = ind2sub([N L], bad);
+    error('multiscale_labeling:U', 'U must not hold -Inf; U(%d,%d) is -Inf', i, a);
+  end
+  if L < 1 && N > 0
+    error('multiscale_labeling:U', ...
+          'U must have at least one column (one per label); got %s', describe_value(U));
+  end
+  bad = find(all(U == Inf, 2), 1);
+  if ~isempty(bad)
+    error('multiscale_labeling:U', ...
+          'U(%d,:) is +Inf for every label: node %d has no allowed label', bad, bad);
+  end
+  check_couplings('multiscale_labeling', W, N);
+end
