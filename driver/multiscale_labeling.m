@@ -130,15 +130,13 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                  sweeps (those sweeps), and time (a struct of the seconds spent in
   %                  each native routine by the level's sweeps and its coarsening)
   %     time         seconds in total (total), in each native routine, one field named
-  %                  after each (uniform_label_sweep, matrix_label_sweep, SelectAnchors,
-  %                  ThinColumns, label_energy, anchors_from_couplings,
-  %                  assign_to_anchors, aggregate_costs, aggregate_couplings,
-  %                  label_sweeps), and in this function's own code: around the coarse
+  %                  after each (uniform_label_sweep, matrix_label_sweep, ThinColumns,
+  %                  label_energy, anchors_from_couplings, assign_to_anchors,
+  %                  aggregate_costs, aggregate_couplings, label_sweeps), and in this function's own code: around the coarse
   %                  problems (coarsening), and the rest (other). LABEL_SWEEPS makes
   %                  every sweep: its seconds count also in the field of the sweep it
   %                  repeats (uniform_label_sweep under Potts, matrix_label_sweep with
-  %                  V), and once in total = routines + coarsening + other. SelectAnchors
-  %                  is always 0: ANCHORS_FROM_COUPLINGS makes its choice
+  %                  V), and once in total = routines + coarsening + other
   %     visits       the node visits of the sweeps, one row [cycle level preVisits
   %                  visits] per element of levels: those of its preSweeps and of its
   %                  sweeps

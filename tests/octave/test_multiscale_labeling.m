@@ -166,7 +166,7 @@
 %! coarsened = info1.levels([info1.levels.coarseNodes] > 0);
 %! assert([coarsened.interpolationEntries], [coarsened.nodes]);   % hard aggregation
 %! t = info.time;
-%! assert(t.total >= t.uniform_label_sweep + t.SelectAnchors + t.ThinColumns);
+%! assert(t.total >= t.uniform_label_sweep + t.ThinColumns);
 %! assert(t.other >= 0);
 %! [~, info] = multiscale_labeling(U, W, struct('minNodes', 4, 'sweeps', 1));
 %! assert(all([info.levels.sweeps] == 1 & [info.levels.preSweeps] <= 1));

@@ -120,7 +120,7 @@
 %!test  # info.time: a field per native routine, and the driver's own code
 %! [U, W] = problem(16, 16, 3, 7, 4);
 %! [~, info] = multiscale_labeling(U, W, struct('minNodes', 10));
-%! routines = {'uniform_label_sweep', 'matrix_label_sweep', 'SelectAnchors', 'ThinColumns', ...
+%! routines = {'uniform_label_sweep', 'matrix_label_sweep', 'ThinColumns', ...
 %!             'label_energy', 'anchors_from_couplings', 'assign_to_anchors', 'aggregate_costs', ...
 %!             'aggregate_couplings'};
 %! t = info.time;
@@ -133,3 +133,4 @@
 %! assert(abs(t.total - spent - t.coarsening - t.other) < 1e-9);
 %! assert(t.anchors_from_couplings > 0 && t.aggregate_couplings > 0 && t.label_energy > 0);
 %! assert(t.ThinColumns, 0);                   # not called under hard aggregation
+%! assert(~isfield(t, 'SelectAnchors'));        # the driver never calls it
