@@ -36,11 +36,11 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %     aggregates (AGGREGATE_COUPLINGS), so the coarse energy of a coarse labelling
   %     equals the fine energy of the labelling it stands for. With MAXD > 1 they are the
   %     Galerkin products P'*U and P'*W*P.
-  %   - Labels carried down: each node takes the label of its strongest coarse node (its
-  %     only one under hard aggregation). Of the carried labelling and the one the level
-  %     held before, the one of lower energy is kept; then ICM sweeps run until no label
-  %     changes or the level's limit (OPTIONS.upSweeps, OPTIONS.lastSweeps at the
-  %     finest level) is reached.
+  %   - Labels carried to the finer level: each node takes the label of its strongest
+  %     coarse node (its only one under hard aggregation). Of the carried labelling and
+  %     the one the level held before, the one of lower energy is kept; then ICM sweeps
+  %     run until no label changes or the level's limit (OPTIONS.upSweeps,
+  %     OPTIONS.lastSweeps at the finest level) is reached.
   %   - Each later cycle starts from the result of the one before (with a fresh visiting
   %     order under 'random'; the natural or given order repeats), and the better of the
   %     two is kept. The cycles stop after OPTIONS.cycles, or after the first that lowers
@@ -98,9 +98,9 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                sweep changes no label. The schedule below refines it:
   %     firstSweeps  at the finest level before it is coarsened (default [] : sweeps)
   %     downSweeps   at each coarser level before it is coarsened (default 0)
-  %     upSweeps     at each coarser level after the labels are carried down to it, the
+  %     upSweeps     at each coarser level after the labels are carried to it, the
   %                coarsest level included (default [] : sweeps)
-  %     lastSweeps   at the finest level after the labels are carried down (default [] :
+  %     lastSweeps   at the finest level after the labels are carried to it (default [] :
   %                sweeps); each a whole number of at least 0, or Inf.
   %     cycles     most cycles (default 4).
   %     minGain    the cycles stop after one that lowers the energy by no more than
@@ -124,7 +124,7 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                  the level), preSweeps (the sweeps made on them before the level
   %                  was coarsened: at most OPTIONS.firstSweeps at the finest level,
   %                  OPTIONS.downSweeps at a coarser one; 0 at the coarsest),
-  %                  energyCarried (of the labels carried down from the coarser level;
+  %                  energyCarried (of the labels carried from the coarser level;
   %                  NaN at the coarsest), energyBefore and energyAfter (of the
   %                  labelling before and after the level's sweeps after the carrying),
   %                  sweeps (those sweeps), and time (a struct of the seconds spent in
@@ -132,11 +132,12 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %     time         seconds in total (total), in each native routine, one field named
   %                  after each (uniform_label_sweep, matrix_label_sweep, ThinColumns,
   %                  label_energy, anchors_from_couplings, assign_to_anchors,
-  %                  aggregate_costs, aggregate_couplings, label_sweeps), and in this function's own code: around the coarse
-  %                  problems (coarsening), and the rest (other). LABEL_SWEEPS makes
-  %                  every sweep: its seconds count also in the field of the sweep it
-  %                  repeats (uniform_label_sweep under Potts, matrix_label_sweep with
-  %                  V), and once in total = routines + coarsening + other
+  %                  aggregate_costs, aggregate_couplings, label_sweeps), and in this
+  %                  function's own code: around the coarse problems (coarsening), and
+  %                  the rest (other). LABEL_SWEEPS makes every sweep: its seconds
+  %                  count also in the field of the sweep it repeats
+  %                  (uniform_label_sweep under Potts, matrix_label_sweep with V), and
+  %                  once in total = routines + coarsening + other
   %     visits       the node visits of the sweeps, one row [cycle level preVisits
   %                  visits] per element of levels: those of its preSweeps and of its
   %                  sweeps
