@@ -13,8 +13,8 @@
 //
 // Returns the labels (N-by-1 double), the sweeps made, the node visits made (doubles), and
 // the nodes a next sweep would visit (N-by-1 logical).
+#include "argument_readers.h"
 #include "kernels/label_sweeps.h"
-#include "cost_arguments.h"
 #include "mslabel_host.h"
 
 namespace {
