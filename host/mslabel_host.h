@@ -105,10 +105,10 @@ inline MarkResult create_logical_row(mxArray*& slot, Size count) {
     return {count, reinterpret_cast<unsigned char*>(mxGetLogicals(slot))};
 }
 
-// A new count-by-1 logical column, all false.
-inline mxLogical* create_logical_column(mxArray*& slot, Size count) {
+// A new count-by-1 logical column, all false, as marks for a kernel to write.
+inline MarkResult create_logical_column(mxArray*& slot, Size count) {
     slot = mxCreateLogicalMatrix(static_cast<mwSize>(count), 1);
-    return mxGetLogicals(slot);
+    return {count, reinterpret_cast<unsigned char*>(mxGetLogicals(slot))};
 }
 
 // --- Argument tests --------------------------------------------------------------------------
