@@ -22,17 +22,21 @@ namespace mslabel {
 namespace kernels {
 
 // Coarse costs. `costs` is N-by-L (one row per node) when `pairCosts` is null, L-by-N (one
-// column per node) otherwise, and `coarseCosts` (Nc-by-L, or L-by-Nc; all zero on entry)
-// takes the same layout. Each sum adds the members in node order, starting from 0. Under a
-// matrix pair cost, inside(c) * V(a, a) is added to each sum last; inside(c) adds the
-// pairs in column order, each column's entries in stored order.
-inline void aggregate_costs(const DenseView& costs, const DenseView* pairCosts, const CscView& w,
-                            const NumberView& aggregates, const DenseResult& coarseCosts) {
+// column per node) otherwise, and the result takes the same layout: make_result() creates it
+// (Nc-by-L, or L-by-Nc, all zero) once the scratch memory is had, since the memory is
+// then cheaper to take in that order. Each sum adds the members in node order, starting
+// from 0. Under a matrix pair cost, inside(c) * V(a, a) is added to each sum last;
+// inside(c) adds the pairs in column order, each column's entries in stored order.
+template <typename MakeResult>
+void aggregate_costs(const DenseView& costs, const DenseView* pairCosts, const CscView& w,
+                     const NumberView& aggregates, std::uint64_t coarseCount,
+                     MakeResult make_result) {
+    const ScratchBuffer<double> insideSums(pairCosts ? coarseCount : 0);
+    const DenseResult coarseCosts = make_result();
     const std::uint64_t nodeCount = aggregates.count;
     const double* const aggregate = aggregates.values;
     if (!pairCosts) {
         const std::uint64_t L = costs.cols;
-        const std::uint64_t coarseCount = coarseCosts.rows;
         for (std::uint64_t a = 0; a < L; ++a) {
             const double* u = costs.data + a * nodeCount;
             double* uc = coarseCosts.data + a * coarseCount;
@@ -44,11 +48,9 @@ inline void aggregate_costs(const DenseView& costs, const DenseView* pairCosts, 
         return;
     }
     const std::uint64_t L = costs.rows;
-    const std::uint64_t coarseCount = coarseCosts.cols;
     const Index* const colStarts = w.colStarts;
     const Index* const rowIndices = w.rowIndices;
     const double* const weights = w.values;
-    const ScratchBuffer<double> insideSums(coarseCount);
     double* const inside = insideSums.data();
     for (std::uint64_t i = 0; i < nodeCount; ++i) {
         const double* u = costs.data + i * L;

@@ -45,10 +45,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
                                                       prhs[IN_NC], problem.nodeCount);
 
     const mslabel::DenseView pair = mslabel::dense_view(V);
-    const mslabel::DenseResult coarseCosts =
-        potts ? mslabel::create_dense(plhs[0], coarseCount, labelCount)
-              : mslabel::create_dense(plhs[0], labelCount, coarseCount);
-    mslabel::kernels::aggregate_costs(mslabel::dense_view(U), potts ? nullptr : &pair,
-                                      mslabel::csc_view(W),
-                                      mslabel::number_view(prhs[IN_AGGREGATE]), coarseCosts);
+    mslabel::kernels::aggregate_costs(
+        mslabel::dense_view(U), potts ? nullptr : &pair, mslabel::csc_view(W),
+        mslabel::number_view(prhs[IN_AGGREGATE]), coarseCount, [&] {
+            return potts ? mslabel::create_dense(plhs[0], coarseCount, labelCount)
+                         : mslabel::create_dense(plhs[0], labelCount, coarseCount);
+        });
 }

@@ -117,7 +117,7 @@ std::vector<double> costs(Size n, Size labelCount, Size coarseCount, const std::
     const mslabel::DenseResult out = potts ? mslabel::DenseResult{coarseCount, labelCount, coarse.data()}
                                            : mslabel::DenseResult{labelCount, coarseCount, coarse.data()};
     mslabel::kernels::aggregate_costs(unary, potts ? nullptr : &pair, view(w),
-                                      numbers(n, aggregate.data()), out);
+                                      numbers(n, aggregate.data()), coarseCount, [&] { return out; });
     return coarse;
 }
 
