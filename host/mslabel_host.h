@@ -2,7 +2,8 @@
 // of host arrays (the view types themselves and the host-free helpers are in
 // kernels/views.h, included here), the results created through the host, the argument
 // tests, and the call protocol. Each routine's source src/NAME.cpp includes this header (and
-// the argument readers of host/ it needs) and its kernel's.
+// host/argument_readers.h when it reads arguments that several routines share) and its
+// kernel's.
 //
 // Error identifiers: every error a routine raises has an identifier NAME:line_NN or
 // NAME:mnemonic. The numbers of the line_NN identifiers are not source positions: they are
@@ -51,6 +52,19 @@ inline CscView csc_view(const mxArray* a) {
 // The elements of a full double array, in storage order.
 inline const double* doubles(const mxArray* a) { return mxGetPr(a); }
 
+// The elements of a full double array as numbers (labels, aggregates, a visiting order).
+inline NumberView number_view(const mxArray* a) {
+    return {static_cast<Size>(mxGetNumberOfElements(a)), mxGetPr(a)};
+}
+
+static_assert(sizeof(mxLogical) == 1, "a logical element is one byte");
+
+// The elements of a full logical array as marks.
+inline MarkView mark_view(const mxArray* a) {
+    return {static_cast<Size>(mxGetNumberOfElements(a)),
+            reinterpret_cast<const unsigned char*>(mxGetLogicals(a))};
+}
+
 // --- Results: each is created through the host and stored in the output slot at once, so
 // that from then on the host owns it. ------------------------------------------------------
 
@@ -80,15 +94,21 @@ inline double* create_double_matrix(mxArray*& slot, Size rows, Size cols) {
     return mxGetPr(slot);
 }
 
-inline mxLogical* create_logical_row(mxArray*& slot, Size count) {
-    slot = mxCreateLogicalMatrix(1, static_cast<mwSize>(count));
-    return mxGetLogicals(slot);
+// The same, as a view for a kernel to write.
+inline DenseResult create_dense(mxArray*& slot, Size rows, Size cols) {
+    return {rows, cols, create_double_matrix(slot, rows, cols)};
 }
 
-// A new count-by-1 logical column, all false.
-inline mxLogical* create_logical_column(mxArray*& slot, Size count) {
+// A new 1-by-count logical row, all false, as marks for a kernel to write.
+inline MarkResult create_logical_row(mxArray*& slot, Size count) {
+    slot = mxCreateLogicalMatrix(1, static_cast<mwSize>(count));
+    return {count, reinterpret_cast<unsigned char*>(mxGetLogicals(slot))};
+}
+
+// A new count-by-1 logical column, all false, as marks for a kernel to write.
+inline MarkResult create_logical_column(mxArray*& slot, Size count) {
     slot = mxCreateLogicalMatrix(static_cast<mwSize>(count), 1);
-    return mxGetLogicals(slot);
+    return {count, reinterpret_cast<unsigned char*>(mxGetLogicals(slot))};
 }
 
 // --- Argument tests --------------------------------------------------------------------------

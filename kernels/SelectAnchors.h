@@ -8,8 +8,8 @@
 //            names its whole part; elements may repeat. names_only_nodes(order, N) tests them.
 //   beta     the largest sum a node may carry and still be taken.
 //
-// select_anchors(weights, order, beta, coupling, anchors) with coupling holding N zeros and
-// anchors N false marks; anchors[p] ends true for every node p taken at least once.
+// select_anchors(weights, order, beta, anchors) with anchors holding N false marks; mark p
+// ends true for every node p taken at least once.
 #ifndef MSLABEL_KERNELS_SELECTANCHORS_H
 #define MSLABEL_KERNELS_SELECTANCHORS_H
 
@@ -31,11 +31,8 @@ inline bool names_only_nodes(const double* order, Size nodeCount) {
     return true;
 }
 
-// The node (0-based) that element i of `order` names. Every element lies in [1, N + 1)
-// (names_only_nodes), so the conversion is in range.
-inline Size node_at(const double* order, Size i) { return static_cast<Size>(order[i]) - 1; }
-
-// How many visits ahead each piece of a visit's memory is asked for. The caller's visiting
+// How many visits ahead each piece of a visit's memory is asked for (anchors_from_couplings
+// asks as far ahead for its pass). The caller's visiting
 // order is random, so every visit reads a sum, a column start and a column at places the
 // hardware cannot foresee, each a miss that would stall the pass. The sum and column start
 // of the node kSumsAhead visits on are requested first; kEntriesAhead visits on, the column
@@ -50,40 +47,43 @@ constexpr Size kTargetsAhead = 8;
 // its current sum, in an ordered comparison (equality takes it, a NaN on either side refuses
 // it); taking it marks it and adds column p of nC, in stored order, to the sums of its rows.
 // A node named again is tested afresh, and each taking adds its column again; a refusal
-// changes nothing, so an earlier mark stays. `coupling` holds N zeros on entry; `anchors`
-// holds N false marks (bool, or the host's logical type). Every element of `order` names a node (names_only_nodes).
-template <typename Mark>
-void select_anchors(const CscView& weights, const double* order, double beta, double* coupling,
-                    Mark* anchors) {
+// changes nothing, so an earlier mark stays. The sums start at zero; `anchors` holds N false
+// marks on entry. Every element of `order` names a node (names_only_nodes).
+inline void select_anchors(const CscView& weights, const NumberView& order, double beta,
+                           const MarkResult& anchors) {
     const Size nodeCount = weights.cols;
+    const auto sums = mslabel::scratch_buffer<double>(nodeCount);
+    double* const coupling = sums.data();
+    const double* const visits = order.values;
+    unsigned char* const marks = anchors.marks;
     const mslabel::Index* const colStarts = weights.colStarts;
     const mslabel::Index* const rowIndices = weights.rowIndices;
     const double* const values = weights.values;
     for (Size i = 0; i < nodeCount; ++i) {
         const Size left = nodeCount - i;
         if (left > kSumsAhead) {
-            const Size q = node_at(order, i + kSumsAhead);
+            const Size q = mslabel::index_from_one(visits[i + kSumsAhead]);
             mslabel::prefetch(coupling + q);
             mslabel::prefetch(colStarts + q);
         }
         if (left > kEntriesAhead) {
-            const Size q = node_at(order, i + kEntriesAhead);
+            const Size q = mslabel::index_from_one(visits[i + kEntriesAhead]);
             if (beta >= coupling[q] && colStarts[q] < colStarts[q + 1]) {
                 mslabel::prefetch(rowIndices + colStarts[q]);
                 mslabel::prefetch(values + colStarts[q]);
             }
         }
         if (left > kTargetsAhead) {
-            const Size q = node_at(order, i + kTargetsAhead);
+            const Size q = mslabel::index_from_one(visits[i + kTargetsAhead]);
             if (beta >= coupling[q]) {
                 for (Size k = colStarts[q]; k < colStarts[q + 1]; ++k) {
                     mslabel::prefetch(coupling + rowIndices[k]);
                 }
             }
         }
-        const Size p = node_at(order, i);
+        const Size p = mslabel::index_from_one(visits[i]);
         if (!(beta >= coupling[p])) continue;
-        anchors[p] = true;
+        marks[p] = 1;
         for (Size k = colStarts[p]; k < colStarts[p + 1]; ++k) {
             const Size r = rowIndices[k];
             coupling[r] = coupling[r] + values[k];

@@ -1,4 +1,4 @@
-// The coarse problem of hard aggregation, as plain functions over flat arrays (no host
+// The coarse problem of hard aggregation, over the views of kernels/views.h (no host
 // types). Every one of N fine nodes belongs to one of Nc aggregates (the coarse nodes):
 // aggregate[i] is a whole number from 1 to Nc, as a double. Each labelling of the coarse
 // nodes stands for the fine labelling that gives every node its aggregate's label, and the
@@ -21,49 +21,53 @@
 namespace mslabel {
 namespace kernels {
 
-inline std::uint64_t aggregate_slot(double aggregate) {
-    return static_cast<std::uint64_t>(aggregate) - 1;
-}
-
 // Coarse costs. `costs` is N-by-L (one row per node) when `pairCosts` is null, L-by-N (one
-// column per node) otherwise, and `coarseCosts` (Nc-by-L, or L-by-Nc; all zero on entry)
-// takes the same layout. Each sum adds the members in node order, starting from 0. Under a
-// matrix pair cost, inside(c) * V(a, a) is added to each sum last; inside(c) adds the
-// pairs in column order, each column's entries in stored order, into `inside` (scratch of
-// Nc zeros).
-template <typename Index>
-void aggregate_costs(std::uint64_t nodeCount, std::uint64_t labelCount,
-                     std::uint64_t coarseCount, const double* costs, const double* pairCosts,
-                     const Index* colStarts, const Index* rowIndices, const double* weights,
-                     const double* aggregate, double* inside, double* coarseCosts) {
-    const std::uint64_t L = labelCount;
+// column per node) otherwise, and the result takes the same layout: make_result() creates it
+// (Nc-by-L, or L-by-Nc, all zero) once the scratch memory is had, since the memory is
+// then cheaper to take in that order. Each sum adds the members in node order, starting
+// from 0. Under a matrix pair cost, inside(c) * V(a, a) is added to each sum last;
+// inside(c) adds the pairs in column order, each column's entries in stored order.
+template <typename MakeResult>
+void aggregate_costs(const DenseView& costs, const DenseView* pairCosts, const CscView& w,
+                     const NumberView& aggregates, std::uint64_t coarseCount,
+                     MakeResult make_result) {
+    const ScratchBuffer<double> insideSums(pairCosts ? coarseCount : 0);
+    const DenseResult coarseCosts = make_result();
+    const std::uint64_t nodeCount = aggregates.count;
+    const double* const aggregate = aggregates.values;
     if (!pairCosts) {
+        const std::uint64_t L = costs.cols;
         for (std::uint64_t a = 0; a < L; ++a) {
-            const double* u = costs + a * nodeCount;
-            double* uc = coarseCosts + a * coarseCount;
+            const double* u = costs.data + a * nodeCount;
+            double* uc = coarseCosts.data + a * coarseCount;
             for (std::uint64_t i = 0; i < nodeCount; ++i) {
-                const std::uint64_t c = aggregate_slot(aggregate[i]);
+                const std::uint64_t c = index_from_one(aggregate[i]);
                 uc[c] = uc[c] + u[i];
             }
         }
         return;
     }
+    const std::uint64_t L = costs.rows;
+    const Index* const colStarts = w.colStarts;
+    const Index* const rowIndices = w.rowIndices;
+    const double* const weights = w.values;
+    double* const inside = insideSums.data();
     for (std::uint64_t i = 0; i < nodeCount; ++i) {
-        const double* u = costs + i * L;
-        double* uc = coarseCosts + aggregate_slot(aggregate[i]) * L;
+        const double* u = costs.data + i * L;
+        double* uc = coarseCosts.data + index_from_one(aggregate[i]) * L;
         for (std::uint64_t a = 0; a < L; ++a) uc[a] = uc[a] + u[a];
     }
     for (std::uint64_t j = 0; j < nodeCount; ++j) {
-        const std::uint64_t c = aggregate_slot(aggregate[j]);
+        const std::uint64_t c = index_from_one(aggregate[j]);
         for (Index k = colStarts[j]; k < colStarts[j + 1]; ++k) {
             const std::uint64_t i = rowIndices[k];
-            if (i < j && aggregate_slot(aggregate[i]) == c) inside[c] = inside[c] + weights[k];
+            if (i < j && index_from_one(aggregate[i]) == c) inside[c] = inside[c] + weights[k];
         }
     }
     for (std::uint64_t c = 0; c < coarseCount; ++c) {
-        double* uc = coarseCosts + c * L;
+        double* uc = coarseCosts.data + c * L;
         for (std::uint64_t a = 0; a < L; ++a) {
-            const double product = inside[c] * pairCosts[a + a * L];
+            const double product = inside[c] * pairCosts->data[a + a * L];
             uc[a] = uc[a] + product;
         }
     }
@@ -79,21 +83,26 @@ void aggregate_costs(std::uint64_t nodeCount, std::uint64_t labelCount,
 // sum, rows ascending, into column c above the diagonal and into column r below it (the
 // columns c come in order, so the rows below the diagonal ascend too). A sum of 0 is not
 // stored: the columns are then closed up, and the result keeps some unused room.
+//
+// In two steps, since the result's room is known only after the first pass: the
+// constructor makes it (and keeps the views, which must outlive the object), room() tells
+// the room, and write(out) makes the second pass into a result with that room.
 class CoarseCouplings {
 public:
-    template <typename Index>
-    CoarseCouplings(std::uint64_t nodeCount, std::uint64_t coarseCount, const Index* colStarts,
-                    const Index* rowIndices, const double* aggregate)
-        : coarseCount_(coarseCount), firstMember_(coarseCount + 1), members_(nodeCount),
-          upper_(coarseCount), lower_(coarseCount), touchedBy_(coarseCount) {
+    CoarseCouplings(const CscView& w, const NumberView& aggregates, std::uint64_t coarseCount)
+        : w_(w), aggregate_(aggregates.values), coarseCount_(coarseCount),
+          firstMember_(coarseCount + 1), members_(aggregates.count), upper_(coarseCount),
+          lower_(coarseCount), touchedBy_(coarseCount) {
+        const std::uint64_t nodeCount = aggregates.count;
+        const double* const aggregate = aggregate_;
         std::fill(touchedBy_.begin(), touchedBy_.end(), kUntouched);
-        for (std::uint64_t i = 0; i < nodeCount; ++i) ++firstMember_[aggregate_slot(aggregate[i]) + 1];
+        for (std::uint64_t i = 0; i < nodeCount; ++i) ++firstMember_[index_from_one(aggregate[i]) + 1];
         for (std::uint64_t c = 0; c < coarseCount; ++c) firstMember_[c + 1] += firstMember_[c];
         ScratchBuffer<std::uint64_t> fill(coarseCount);
         std::copy(firstMember_.begin(), firstMember_.end() - 1, fill.begin());
-        for (std::uint64_t i = 0; i < nodeCount; ++i) members_[fill[aggregate_slot(aggregate[i])]++] = i;
+        for (std::uint64_t i = 0; i < nodeCount; ++i) members_[fill[index_from_one(aggregate[i])]++] = i;
         for (std::uint64_t c = 0; c < coarseCount; ++c) {
-            for_each_entry(c, colStarts, rowIndices, aggregate, [&](std::uint64_t r, std::uint64_t) {
+            for_each_entry(c, [&](std::uint64_t r, std::uint64_t) {
                 if (touchedBy_[r] == c) return;
                 touchedBy_[r] = c;
                 ++upper_[c];
@@ -109,11 +118,13 @@ public:
         return 2 * total;
     }
 
-    template <typename Index, typename OutIndex>
-    void write(const Index* colStarts, const Index* rowIndices, const double* weights,
-               const double* aggregate, OutIndex* outColStarts, OutIndex* outRowIndices,
-               double* outValues) {
+    // Writes the coarse couplings into `out` (Nc-by-Nc, room for room() entries).
+    void write(const CscResult& out) {
         const std::uint64_t n = coarseCount_;
+        const double* const weights = w_.values;
+        Index* const outColStarts = out.colStarts;
+        Index* const outRowIndices = out.rowIndices;
+        double* const outValues = out.values;
         ScratchBuffer<std::uint64_t> nextLower(n);
         std::uint64_t start = 0;
         for (std::uint64_t c = 0; c < n; ++c) {
@@ -130,7 +141,7 @@ public:
         bool gaps = false;
         for (std::uint64_t c = 0; c < n; ++c) {
             std::uint64_t touchedCount = 0;
-            for_each_entry(c, colStarts, rowIndices, aggregate, [&](std::uint64_t r, std::uint64_t k) {
+            for_each_entry(c, [&](std::uint64_t r, std::uint64_t k) {
                 if (touchedBy_[r] != c) {
                     touchedBy_[r] = c;
                     sum[r] = 0.0;
@@ -180,18 +191,22 @@ private:
 
     // Calls visit(r, k) for every entry k of the columns of c's members, in member order and
     // stored order, whose row lies in an aggregate r < c.
-    template <typename Index, typename Visit>
-    void for_each_entry(std::uint64_t c, const Index* colStarts, const Index* rowIndices,
-                        const double* aggregate, Visit visit) const {
+    template <typename Visit>
+    void for_each_entry(std::uint64_t c, Visit visit) const {
+        const Index* const colStarts = w_.colStarts;
+        const Index* const rowIndices = w_.rowIndices;
+        const double* const aggregate = aggregate_;
         for (std::uint64_t m = firstMember_[c]; m < firstMember_[c + 1]; ++m) {
             const std::uint64_t j = members_[m];
             for (Index k = colStarts[j]; k < colStarts[j + 1]; ++k) {
-                const std::uint64_t r = aggregate_slot(aggregate[rowIndices[k]]);
+                const std::uint64_t r = index_from_one(aggregate[rowIndices[k]]);
                 if (r < c) visit(r, static_cast<std::uint64_t>(k));
             }
         }
     }
 
+    CscView w_;
+    const double* aggregate_;
     std::uint64_t coarseCount_;
     ScratchBuffer<std::uint64_t> firstMember_;
     ScratchBuffer<std::uint64_t> members_;

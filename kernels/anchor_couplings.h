@@ -1,4 +1,4 @@
-// The couplings that drive the choice of coarse nodes, as plain functions over flat arrays
+// The couplings that drive the choice of coarse nodes, over the views of kernels/views.h
 // (no host types): of W's entries, those off the diagonal with a weight above 0 and, when
 // labels are given, between nodes of equal label, each divided by its row node's degree.
 //   kept(r, p)  = W(r, p) > 0, r ~= p, and l(r) == l(p) when labels are given
@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "views.h"
+
 namespace mslabel {
 namespace kernels {
 
@@ -22,11 +24,14 @@ inline bool coupling_kept(std::uint64_t r, std::uint64_t p, double w, const doub
     return r != p && w > 0.0 && (!labels || labels[r] == labels[p]);
 }
 
-// Fills degree[r * Stride] for r in [0, N) (scratch of N doubles, any contents, with Stride 1).
-template <std::uint64_t Stride = 1, typename Index>
-void coupling_degrees(std::uint64_t nodeCount, const Index* colStarts, const Index* rowIndices,
-                      const double* weights, const double* labels, double* degree) {
-    for (std::uint64_t r = 0; r < nodeCount; ++r) {
+// Fills degree[r * Stride] for r in [0, N): with Stride 2 the degrees may lie between other
+// values, as anchors_from_couplings keeps them. `labels` may be null.
+template <std::uint64_t Stride>
+void coupling_degrees(const CscView& w, const double* labels, double* degree) {
+    const Index* const colStarts = w.colStarts;
+    const Index* const rowIndices = w.rowIndices;
+    const double* const weights = w.values;
+    for (std::uint64_t r = 0; r < w.cols; ++r) {
         double sum = 0.0;
         for (int above = 0; above < 2; ++above) {
             for (Index k = colStarts[r]; k < colStarts[r + 1]; ++k) {
@@ -39,42 +44,65 @@ void coupling_degrees(std::uint64_t nodeCount, const Index* colStarts, const Ind
     }
 }
 
-// The number of entries of nC.
-template <typename Index>
-std::uint64_t anchor_coupling_count(std::uint64_t nodeCount, const Index* colStarts,
-                                    const Index* rowIndices, const double* weights,
-                                    const double* labels, const double* degree) {
-    std::uint64_t count = 0;
-    for (std::uint64_t p = 0; p < nodeCount; ++p) {
-        for (Index k = colStarts[p]; k < colStarts[p + 1]; ++k) {
-            const std::uint64_t r = rowIndices[k];
-            if (coupling_kept(r, p, weights[k], labels) && weights[k] / degree[r] != 0.0) ++count;
+// nC in two steps, since its room is known only after a pass over W: the constructor
+// makes the degrees and counts the entries (and keeps the views, which must outlive the
+// object), room() tells the count, and write(out) writes nC, column by column in W's
+// stored row order, into a result with that room. `labels` holds no values when every
+// coupling is kept.
+class AnchorCouplings {
+public:
+    AnchorCouplings(const CscView& w, const NumberView& labels)
+        : w_(w), labels_(labels.values), degree_(w.cols) {
+        coupling_degrees<1>(w, labels_, degree_.data());
+        const Index* const colStarts = w.colStarts;
+        const Index* const rowIndices = w.rowIndices;
+        const double* const weights = w.values;
+        const double* const labelValues = labels_;
+        const double* const degree = degree_.data();
+        std::uint64_t count = 0;
+        for (std::uint64_t p = 0; p < w.cols; ++p) {
+            for (Index k = colStarts[p]; k < colStarts[p + 1]; ++k) {
+                const std::uint64_t r = rowIndices[k];
+                if (coupling_kept(r, p, weights[k], labelValues) && weights[k] / degree[r] != 0.0) ++count;
+            }
         }
+        room_ = count;
     }
-    return count;
-}
 
-// Writes nC, column by column in W's stored row order, into arrays with room for
-// anchor_coupling_count entries.
-template <typename Index>
-void anchor_couplings(std::uint64_t nodeCount, const Index* colStarts, const Index* rowIndices,
-                      const double* weights, const double* labels, const double* degree,
-                      Index* outColStarts, Index* outRowIndices, double* outValues) {
-    std::uint64_t s = 0;
-    for (std::uint64_t p = 0; p < nodeCount; ++p) {
-        outColStarts[p] = s;
-        for (Index k = colStarts[p]; k < colStarts[p + 1]; ++k) {
-            const std::uint64_t r = rowIndices[k];
-            if (!coupling_kept(r, p, weights[k], labels)) continue;
-            const double x = weights[k] / degree[r];
-            if (x == 0.0) continue;
-            outRowIndices[s] = r;
-            outValues[s] = x;
-            ++s;
+    std::uint64_t room() const { return room_; }
+
+    void write(const CscResult& out) const {
+        const Index* const colStarts = w_.colStarts;
+        const Index* const rowIndices = w_.rowIndices;
+        const double* const weights = w_.values;
+        const double* const labels = labels_;
+        const double* const degree = degree_.data();
+        Index* const outColStarts = out.colStarts;
+        Index* const outRowIndices = out.rowIndices;
+        double* const outValues = out.values;
+        const std::uint64_t nodeCount = w_.cols;
+        std::uint64_t s = 0;
+        for (std::uint64_t p = 0; p < nodeCount; ++p) {
+            outColStarts[p] = s;
+            for (Index k = colStarts[p]; k < colStarts[p + 1]; ++k) {
+                const std::uint64_t r = rowIndices[k];
+                if (!coupling_kept(r, p, weights[k], labels)) continue;
+                const double x = weights[k] / degree[r];
+                if (x == 0.0) continue;
+                outRowIndices[s] = r;
+                outValues[s] = x;
+                ++s;
+            }
         }
+        outColStarts[nodeCount] = s;
     }
-    outColStarts[nodeCount] = s;
-}
+
+private:
+    CscView w_;
+    const double* labels_;
+    ScratchBuffer<double> degree_;
+    std::uint64_t room_ = 0;
+};
 
 }  // namespace kernels
 }  // namespace mslabel

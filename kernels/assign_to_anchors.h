@@ -1,5 +1,5 @@
-// The assignment of every node to one coarse node under hard aggregation, as a plain
-// function over flat arrays (no host types). The coarse nodes are the anchors, numbered
+// The assignment of every node to one coarse node under hard aggregation, over the views
+// of kernels/views.h (no host types). The coarse nodes are the anchors, numbered
 // 1, 2, ... in node order. An anchor belongs to itself; any other node p to the anchor r of
 // greatest W(r, p) among its couplings r ~= p of weight above 0 (and of equal label, when
 // labels are given), the lowest-numbered one on a tie; a node with no such coupling gets 0.
@@ -10,17 +10,25 @@
 
 #include <cstdint>
 
+#include "views.h"
+
 namespace mslabel {
 namespace kernels {
 
-// `isAnchor` holds N bytes, nonzero for an anchor; `labels` N labels or null; `coarse` is
-// scratch of N entries; `assigned` receives N coarse numbers as doubles (0: none).
-template <typename Index>
-void assign_to_anchors(std::uint64_t nodeCount, const Index* colStarts, const Index* rowIndices,
-                       const double* weights, const unsigned char* isAnchor,
-                       const double* labels, std::uint64_t* coarse, double* assigned) {
+// `labels` holds no values when labels are not compared; `assigned` receives N coarse
+// numbers as doubles (0: none).
+inline void assign_to_anchors(const CscView& couplings, const MarkView& isAnchor,
+                              const NumberView& labelView, const DenseResult& assignedView) {
+    const std::uint64_t nodeCount = couplings.cols;
+    const Index* const colStarts = couplings.colStarts;
+    const Index* const rowIndices = couplings.rowIndices;
+    const double* const weights = couplings.values;
+    const double* const labels = labelView.values;
+    double* const assigned = assignedView.data;
+    const ScratchBuffer<std::uint64_t> coarseNumbers(nodeCount);
+    std::uint64_t* const coarse = coarseNumbers.data();
     std::uint64_t next = 0;
-    for (std::uint64_t p = 0; p < nodeCount; ++p) coarse[p] = isAnchor[p] ? ++next : 0;
+    for (std::uint64_t p = 0; p < nodeCount; ++p) coarse[p] = isAnchor.marks[p] ? ++next : 0;
     // From here an anchor is a node of coarse number above 0: one array read, not two.
     for (std::uint64_t p = 0; p < nodeCount; ++p) {
         if (coarse[p] != 0) {

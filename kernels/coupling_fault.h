@@ -1,4 +1,4 @@
-// The first fault of a coupling matrix, as a plain function over flat arrays (no host
+// The first fault of a coupling matrix, over the views of kernels/views.h (no host
 // types): an entry that is not finite, else a negative entry, else a pair that breaks the
 // symmetry. It reads W's compressed columns once, in place: no transposed copy and no list
 // of the entries is made, so that testing the couplings of a large graph costs no memory.
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "views.h"
 
 namespace mslabel {
 namespace kernels {
@@ -25,13 +27,11 @@ struct CouplingFault {
 
 // W(row, col) of an N-by-N matrix whose rows ascend in every column: the stored value, or 0
 // when the entry is not stored.
-template <typename Index>
-double coupling_at(const Index* colStarts, const Index* rowIndices, const double* values,
-                   std::uint64_t row, std::uint64_t col) {
-    const Index* first = rowIndices + colStarts[col];
-    const Index* last = rowIndices + colStarts[col + 1];
+inline double coupling_at(const CscView& w, std::uint64_t row, std::uint64_t col) {
+    const Index* first = w.rowIndices + w.colStarts[col];
+    const Index* last = w.rowIndices + w.colStarts[col + 1];
     const Index* at = std::lower_bound(first, last, static_cast<Index>(row));
-    return (at != last && *at == row) ? values[at - rowIndices] : 0.0;
+    return (at != last && *at == row) ? w.values[at - w.rowIndices] : 0.0;
 }
 
 // The faults in their order of precedence, each the first of its kind in column-major
@@ -45,9 +45,11 @@ double coupling_at(const Index* colStarts, const Index* rowIndices, const double
 //               one below the diagonal (row > col) of the first column that has one.
 // N nodes; W is N-by-N in compressed columns with the rows of every column ascending, each
 // once (the mirror of an entry is found by binary search in its column).
-template <typename Index>
-CouplingFault coupling_fault(std::uint64_t nodeCount, const Index* colStarts,
-                             const Index* rowIndices, const double* values) {
+inline CouplingFault coupling_fault(const CscView& w) {
+    const std::uint64_t nodeCount = w.cols;
+    const Index* const colStarts = w.colStarts;
+    const Index* const rowIndices = w.rowIndices;
+    const double* const values = w.values;
     CouplingFault negative{CouplingFaultKind::None, 0, 0};
     CouplingFault asymmetric{CouplingFaultKind::None, 0, 0};
     for (std::uint64_t c = 0; c < nodeCount; ++c) {
@@ -67,7 +69,7 @@ CouplingFault coupling_fault(std::uint64_t nodeCount, const Index* colStarts,
                 (asymmetric.col < high || (asymmetric.col == high && asymmetric.row < low))) {
                 continue;  // an earlier pair is already known
             }
-            if (coupling_at(colStarts, rowIndices, values, c, r) != v) {
+            if (coupling_at(w, c, r) != v) {
                 asymmetric = {CouplingFaultKind::Asymmetric, low, high};
             }
         }

@@ -1,4 +1,4 @@
-// The energy of a labelling, as a plain function over flat arrays (no host types):
+// The energy of a labelling, over the views of kernels/views.h (no host types):
 //   E = sum_i U(i, l_i) + sum over stored W(i,j), i < j, of W(i,j) * pair(l_i, l_j)
 // with pair = [l_i ~= l_j] (Potts) or V(l_i, l_j). Each pair is read once, from the entry
 // above the diagonal, so the sum is that of the formula for a symmetric W.
@@ -13,9 +13,6 @@
 
 namespace mslabel {
 namespace kernels {
-
-// The cost index (label - 1) of a label already tested to be a whole number from 1 to L.
-inline std::uint64_t label_slot(double label) { return static_cast<std::uint64_t>(label) - 1; }
 
 // N nodes, L labels; `labels` holds N whole numbers from 1 to L. `costs` is N-by-L (one row
 // per node) when `pairCosts` is null (Potts), L-by-N (one column per node) otherwise, and
@@ -32,20 +29,26 @@ inline std::uint64_t label_slot(double label) { return static_cast<std::uint64_t
 // transpose), where the hardware cannot foresee it: it is asked for kCostsAhead nodes ahead.
 constexpr std::uint64_t kCostsAhead = 32;
 
-template <typename Index>
-double label_energy(std::uint64_t nodeCount, std::uint64_t labelCount, const double* costs,
-                    const double* pairCosts, const Index* colStarts, const Index* rowIndices,
-                    const double* weights, const double* labels) {
+inline double label_energy(const DenseView& costView, const DenseView* pairCostView,
+                           const CscView& w, const NumberView& labelView) {
+    const std::uint64_t nodeCount = labelView.count;
+    const std::uint64_t labelCount = pairCostView ? costView.rows : costView.cols;
+    const double* const costs = costView.data;
+    const double* const pairCosts = pairCostView ? pairCostView->data : nullptr;
+    const Index* const colStarts = w.colStarts;
+    const Index* const rowIndices = w.rowIndices;
+    const double* const weights = w.values;
+    const double* const labels = labelView.values;
     double unary = 0.0;
     double pairs = 0.0;
     if (!pairCosts) {
         for (std::uint64_t j = 0; j < nodeCount; ++j) {
             if (j + kCostsAhead < nodeCount) {
                 const std::uint64_t ahead = j + kCostsAhead;
-                prefetch(costs + ahead + label_slot(labels[ahead]) * nodeCount);
+                prefetch(costs + ahead + index_from_one(labels[ahead]) * nodeCount);
             }
             const double lj = labels[j];
-            unary = unary + costs[j + label_slot(lj) * nodeCount];
+            unary = unary + costs[j + index_from_one(lj) * nodeCount];
             for (Index k = colStarts[j]; k < colStarts[j + 1]; ++k) {
                 const std::uint64_t i = rowIndices[k];
                 if (i >= j) continue;
@@ -57,15 +60,15 @@ double label_energy(std::uint64_t nodeCount, std::uint64_t labelCount, const dou
     for (std::uint64_t j = 0; j < nodeCount; ++j) {
         if (j + kCostsAhead < nodeCount) {
             const std::uint64_t ahead = j + kCostsAhead;
-            prefetch(costs + label_slot(labels[ahead]) + ahead * labelCount);
+            prefetch(costs + index_from_one(labels[ahead]) + ahead * labelCount);
         }
-        const std::uint64_t bj = label_slot(labels[j]);
+        const std::uint64_t bj = index_from_one(labels[j]);
         unary = unary + costs[bj + j * labelCount];
         const double* pairColumn = pairCosts + bj * labelCount;
         for (Index k = colStarts[j]; k < colStarts[j + 1]; ++k) {
             const std::uint64_t i = rowIndices[k];
             if (i >= j) continue;
-            const double product = weights[k] * pairColumn[label_slot(labels[i])];
+            const double product = weights[k] * pairColumn[index_from_one(labels[i])];
             pairs = pairs + product;
         }
     }

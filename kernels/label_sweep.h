@@ -23,7 +23,7 @@ namespace mslabel {
 // converted.
 inline bool neighbour_label_index(double x, double labelLimit, Size& index) {
     if (!(x >= 1.0 && x < labelLimit)) return false;
-    index = static_cast<Size>(x) - 1;
+    index = index_from_one(x);
     return true;
 }
 

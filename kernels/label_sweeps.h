@@ -347,6 +347,25 @@ Outcome sweeps(const Costs& c, const Readers& readers, const Marks& marks, doubl
     return outcome;
 }
 
+// The whole of label_sweeps, with its own readers and marks: `labels` starts as a copy of
+// `startLabels`; `start` and `moved` hold N marks, or no marks for none given (every node
+// visited, no node moved); at most `maxSweeps` sweeps. `pending` receives the nodes a next
+// sweep would visit when it has room for N marks, and nothing when it has none.
+inline Outcome run(const Costs& c, const NumberView& startLabels, const MarkView& start,
+                   const MarkView& moved, Size maxSweeps, const LabelVector& labels,
+                   const MarkResult& pending) {
+    const Size n = c.weights.cols;
+    const Readers readers(c.weights);
+    const auto words = scratch_buffer<std::uint64_t>((n + 63) / 64);
+    const Marks marks{words.data()};
+    const bool everyNode = start.marks == nullptr;
+    if (!everyNode || maxSweeps == 0) mark_start(readers, marks, n, start.marks, moved.marks);
+    const Outcome outcome =
+        sweeps(c, readers, marks, labels.labels, startLabels.values, everyNode, maxSweeps);
+    for (Size i = 0; i < pending.count; ++i) pending.marks[i] = marks.test(i);
+    return outcome;
+}
+
 }  // namespace
 }  // namespace mslabel::label_sweeps
 

@@ -55,10 +55,37 @@ struct CscResult {
     double* values;
 };
 
+// A full real double matrix under construction: the same layout, writable.
+struct DenseResult {
+    Size rows;
+    Size cols;
+    double* data;
+};
+
 // One label per node, counted from 1, in storage order whatever the array's shape.
 struct LabelVector {
     Size count;
     double* labels;
+};
+
+// `count` doubles read in storage order whatever the array's shape: labels, aggregates, a
+// visiting order. Where the numbers are optional (labels), null `values` stands for none.
+struct NumberView {
+    Size count;
+    const double* values;
+};
+
+// `count` marks, a byte each, nonzero for true: a host's logical array, read.
+struct MarkView {
+    Size count;
+    const unsigned char* marks;
+};
+
+// `count` marks under construction, all false (0) on entry; a kernel writes 1 for true,
+// the byte of true in the logical types of the hosts (bool, or unsigned char).
+struct MarkResult {
+    Size count;
+    unsigned char* marks;
 };
 
 // --- Conversions -------------------------------------------------------------------------
@@ -73,6 +100,11 @@ inline bool truncate_to_size(double x, Size& out) {
     out = x > 0.0 ? static_cast<Size>(x) : 0;
     return true;
 }
+
+// The 0-based index of a number counted from 1: a label, an aggregate, a node of a
+// visiting order. The caller has tested that x lies in [1, 2^64) (a fraction names its whole
+// part), so the conversion is in range.
+inline Size index_from_one(double x) { return static_cast<Size>(x) - 1; }
 
 // --- Scratch memory ----------------------------------------------------------------------
 

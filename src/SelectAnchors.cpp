@@ -1,6 +1,6 @@
 // SelectAnchors(nC, ord, beta): greedy choice of the anchors (coarse nodes) of a weighted
 // graph in one pass over a visiting order. The host's side: protocol, argument tests, views,
-// scratch memory, result; the pass is the kernel's (kernels/SelectAnchors.h).
+// result; the pass is the kernel's (kernels/SelectAnchors.h).
 //
 //   nC    N-by-N real sparse double: entry (r, p) is the weight that taking node p adds to
 //         the sum of node r. Any sign, not necessarily symmetric; the diagonal counts.
@@ -10,6 +10,7 @@
 //         and still be taken.
 //
 // Returns a 1-by-N logical row: true for every node taken at least once.
+#include "argument_readers.h"
 #include "kernels/SelectAnchors.h"
 #include "mslabel_host.h"
 
@@ -20,6 +21,7 @@ using mslabel::Size;
 enum Input { IN_NC, IN_ORD, IN_BETA, IN_COUNT };
 
 constexpr mslabel::Protocol kProtocol{IN_COUNT, "SelectAnchors:line_63", "SelectAnchors:line_67"};
+constexpr mslabel::BetaErrors kBetaErrors{"SelectAnchors:line_83", "SelectAnchors:line_87"};
 
 }  // namespace
 
@@ -42,24 +44,14 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         mexErrMsgIdAndTxt("SelectAnchors:line_80", "ord must be a double vector with %llu elements",
                           static_cast<unsigned long long>(nodeCount));
     }
-    // Only the element count and readability are tested: beta may be of any numeric, logical
-    // or char class. A cell, struct or function handle is refused before the host is asked
-    // to read it, since the host's own reading of one fails without an identifier.
-    if (mxGetNumberOfElements(beta) != 1 || !mslabel::is_readable_as_double(beta)) {
-        mslabel::raise_error("SelectAnchors:line_83", "beta must be a scalar");
-    }
-    const double threshold = mxGetScalar(beta);
-    // 0, -0, 1 and the infinities are refused; NaN passes, and then no node is taken.
-    if (threshold <= 0.0 || threshold >= 1.0) {
-        mslabel::raise_error("SelectAnchors:line_87", "beta must be in the range (0,1)");
-    }
+    // Only the element count and readability are tested: beta may be of any numeric,
+    // logical or char class, complex or sparse.
+    const double threshold = mslabel::read_beta(kBetaErrors, mslabel::BetaForm::AnyScalar, beta);
     if (!mslabel::SelectAnchors::names_only_nodes(mslabel::doubles(ord), nodeCount)) {
         mexErrMsgIdAndTxt("SelectAnchors:ordRange", "ord must hold node numbers from 1 to %llu",
                           static_cast<unsigned long long>(nodeCount));
     }
 
-    const auto coupling = mslabel::scratch_buffer<double>(nodeCount);
-    mxLogical* const anchors = mslabel::create_logical_row(plhs[0], nodeCount);
-    mslabel::SelectAnchors::select_anchors(mslabel::csc_view(nC), mslabel::doubles(ord), threshold,
-                                           coupling.data(), anchors);
+    mslabel::SelectAnchors::select_anchors(mslabel::csc_view(nC), mslabel::number_view(ord), threshold,
+                                           mslabel::create_logical_row(plhs[0], nodeCount));
 }

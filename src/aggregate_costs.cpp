@@ -12,9 +12,8 @@
 //
 // Returns Uc in U's layout (Nc-by-L, or L-by-Nc): Uc(c, a) is the sum of U(i, a) over the
 // nodes i of aggregate c, plus, under V, V(a, a) times the sum of the couplings inside c.
-#include "aggregate_arguments.h"
+#include "argument_readers.h"
 #include "kernels/aggregate.h"
-#include "cost_arguments.h"
 #include "mslabel_host.h"
 
 namespace {
@@ -40,19 +39,16 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     const mxArray* V = prhs[IN_V];
     const mxArray* W = prhs[IN_W];
     const mslabel::CostProblem problem = mslabel::read_cost_problem(kCostErrors, U, V, W);
-    const Size nodeCount = problem.nodeCount;
     const Size labelCount = problem.labelCount;
     const bool potts = problem.potts;
-    const Size coarseCount =
-        mslabel::read_aggregates(kAggregateErrors, prhs[IN_AGGREGATE], prhs[IN_NC], nodeCount);
+    const Size coarseCount = mslabel::read_aggregates(kAggregateErrors, prhs[IN_AGGREGATE],
+                                                      prhs[IN_NC], problem.nodeCount);
 
-    const mslabel::CscView w = mslabel::csc_view(W);
-    auto inside = mslabel::scratch_buffer<double>(potts ? 0 : coarseCount);
-    double* const coarseCosts =
-        potts ? mslabel::create_double_matrix(plhs[0], coarseCount, labelCount)
-              : mslabel::create_double_matrix(plhs[0], labelCount, coarseCount);
-    mslabel::kernels::aggregate_costs(nodeCount, labelCount, coarseCount, mslabel::doubles(U),
-                                      potts ? nullptr : mslabel::doubles(V), w.colStarts,
-                                      w.rowIndices, w.values, mslabel::doubles(prhs[IN_AGGREGATE]),
-                                      inside.data(), coarseCosts);
+    const mslabel::DenseView pair = mslabel::dense_view(V);
+    mslabel::kernels::aggregate_costs(
+        mslabel::dense_view(U), potts ? nullptr : &pair, mslabel::csc_view(W),
+        mslabel::number_view(prhs[IN_AGGREGATE]), coarseCount, [&] {
+            return potts ? mslabel::create_dense(plhs[0], coarseCount, labelCount)
+                         : mslabel::create_dense(plhs[0], labelCount, coarseCount);
+        });
 }

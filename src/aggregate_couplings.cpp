@@ -9,7 +9,7 @@
 // W(i, j) over the nodes i of aggregate r and j of aggregate c (for a symmetric W, the
 // couplings between the two aggregates); the diagonal is empty, rows ascend, and no zero is
 // stored (the room asked for is exact unless some sum is 0).
-#include "aggregate_arguments.h"
+#include "argument_readers.h"
 #include "kernels/aggregate.h"
 #include "mslabel_host.h"
 
@@ -30,20 +30,11 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     if (!mslabel::begin_call(kProtocol, nlhs, nrhs)) return;
 
     const mxArray* W = prhs[IN_W];
-    if (!mslabel::is_real_sparse_double(W) || mxGetNumberOfDimensions(W) != 2 ||
-        mxGetM(W) != mxGetN(W)) {
-        mslabel::raise_error("aggregate_couplings:W", "W must be a real sparse double square matrix");
-    }
-    const Size nodeCount = mxGetN(W);
+    const Size nodeCount = mslabel::read_square_couplings("aggregate_couplings:W", W);
     const Size coarseCount = mslabel::read_aggregates(kAggregateErrors, prhs[IN_AGGREGATE],
                                                       prhs[IN_NC], nodeCount);
 
-    const mslabel::CscView w = mslabel::csc_view(W);
-    const double* aggregate = mslabel::doubles(prhs[IN_AGGREGATE]);
-    mslabel::kernels::CoarseCouplings coarse(nodeCount, coarseCount, w.colStarts, w.rowIndices,
-                                             aggregate);
-    const mslabel::CscResult out =
-        mslabel::create_sparse(plhs[0], coarseCount, coarseCount, coarse.room());
-    coarse.write(w.colStarts, w.rowIndices, w.values, aggregate, out.colStarts, out.rowIndices,
-                 out.values);
+    mslabel::kernels::CoarseCouplings coarse(mslabel::csc_view(W),
+                                             mslabel::number_view(prhs[IN_AGGREGATE]), coarseCount);
+    coarse.write(mslabel::create_sparse(plhs[0], coarseCount, coarseCount, coarse.room()));
 }

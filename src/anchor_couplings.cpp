@@ -8,8 +8,7 @@
 // Returns the N-by-N sparse nC: nC(r, p) = W(r, p) / degree(r) for the entries off the
 // diagonal of weight above 0 (and equal labels), degree(r) the sum of those of column r;
 // rows ascend, and no zero is stored.
-#include <cstring>
-
+#include "argument_readers.h"
 #include "kernels/anchor_couplings.h"
 #include "mslabel_host.h"
 
@@ -29,28 +28,14 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
 
     const mxArray* W = prhs[IN_W];
     const mxArray* l = prhs[IN_L];
-    if (!mslabel::is_real_sparse_double(W) || mxGetNumberOfDimensions(W) != 2 ||
-        mxGetM(W) != mxGetN(W)) {
-        mslabel::raise_error("anchor_couplings:W", "W must be a real sparse double square matrix");
-    }
-    const Size nodeCount = mxGetN(W);
-    const bool byLabel = !mslabel::is_empty_double(l);
-    if (byLabel && (!mslabel::is_real_full_double(l) || mxGetNumberOfElements(l) != nodeCount)) {
-        mslabel::raise_error("anchor_couplings:l", "l must be [] or a real full double array of N labels");
-    }
+    const Size nodeCount = mslabel::read_square_couplings("anchor_couplings:W", W);
+    const mslabel::NumberView labels = mslabel::read_optional_labels("anchor_couplings:l", l, nodeCount);
     const mslabel::CscView w = mslabel::csc_view(W);
     if (!mslabel::rows_ascend(w)) {
         mslabel::raise_error("anchor_couplings:rowOrder",
                              "W must store the rows of every column ascending, each once");
     }
 
-    const double* labels = byLabel ? mslabel::doubles(l) : nullptr;
-    auto degree = mslabel::scratch_buffer<double>(nodeCount);
-    mslabel::kernels::coupling_degrees(nodeCount, w.colStarts, w.rowIndices, w.values, labels,
-                                       degree.data());
-    const Size count = mslabel::kernels::anchor_coupling_count(
-        nodeCount, w.colStarts, w.rowIndices, w.values, labels, degree.data());
-    const mslabel::CscResult out = mslabel::create_sparse(plhs[0], nodeCount, nodeCount, count);
-    mslabel::kernels::anchor_couplings(nodeCount, w.colStarts, w.rowIndices, w.values, labels,
-                                       degree.data(), out.colStarts, out.rowIndices, out.values);
+    const mslabel::kernels::AnchorCouplings couplings(w, labels);
+    couplings.write(mslabel::create_sparse(plhs[0], nodeCount, nodeCount, couplings.room()));
 }

@@ -9,6 +9,7 @@
 // each node's coarse node: an anchor's own; for any other node the anchor it is coupled to
 // most strongly (weight above 0, equal labels when l is given), the lowest number on a tie;
 // 0 for a node coupled so to no anchor.
+#include "argument_readers.h"
 #include "kernels/assign_to_anchors.h"
 #include "mslabel_host.h"
 
@@ -29,25 +30,12 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     const mxArray* W = prhs[IN_W];
     const mxArray* anchors = prhs[IN_ANCHORS];
     const mxArray* l = prhs[IN_L];
-    if (!mslabel::is_real_sparse_double(W) || mxGetNumberOfDimensions(W) != 2 ||
-        mxGetM(W) != mxGetN(W)) {
-        mslabel::raise_error("assign_to_anchors:W", "W must be a real sparse double square matrix");
-    }
-    const Size nodeCount = mxGetN(W);
+    const Size nodeCount = mslabel::read_square_couplings("assign_to_anchors:W", W);
     if (!mxIsLogical(anchors) || mxIsSparse(anchors) || mxGetNumberOfElements(anchors) != nodeCount) {
         mslabel::raise_error("assign_to_anchors:anchors", "anchors must be a full logical array of N elements");
     }
-    const bool byLabel = !mslabel::is_empty_double(l);
-    if (byLabel && (!mslabel::is_real_full_double(l) || mxGetNumberOfElements(l) != nodeCount)) {
-        mslabel::raise_error("assign_to_anchors:l", "l must be [] or a real full double array of N labels");
-    }
+    const mslabel::NumberView labels = mslabel::read_optional_labels("assign_to_anchors:l", l, nodeCount);
 
-    const mslabel::CscView w = mslabel::csc_view(W);
-    auto coarse = mslabel::scratch_buffer<Size>(nodeCount);
-    double* const assigned = mslabel::create_double_matrix(plhs[0], nodeCount, 1);
-    static_assert(sizeof(mxLogical) == 1, "a logical element is one byte");
-    mslabel::kernels::assign_to_anchors(
-        nodeCount, w.colStarts, w.rowIndices, w.values,
-        reinterpret_cast<const unsigned char*>(mxGetLogicals(anchors)),
-        byLabel ? mslabel::doubles(l) : nullptr, coarse.data(), assigned);
+    mslabel::kernels::assign_to_anchors(mslabel::csc_view(W), mslabel::mark_view(anchors), labels,
+                                        mslabel::create_dense(plhs[0], nodeCount, 1));
 }

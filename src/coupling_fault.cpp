@@ -8,6 +8,7 @@
 // and non-negative and W equals its transpose; else kind 1 (an entry not finite), 2 (a
 // negative entry) or 3 (W(i,j) ~= W(j,i)), in that precedence, with (i, j) counted from 1
 // the first such entry in column-major order.
+#include "argument_readers.h"
 #include "kernels/coupling_fault.h"
 #include "mslabel_host.h"
 
@@ -25,17 +26,14 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     if (!mslabel::begin_call(kProtocol, nlhs, nrhs)) return;
 
     const mxArray* W = prhs[IN_W];
-    if (!mslabel::is_real_sparse_double(W) || mxGetNumberOfDimensions(W) != 2 ||
-        mxGetM(W) != mxGetN(W)) {
-        mslabel::raise_error("coupling_fault:W", "W must be a real sparse double square matrix");
-    }
+    mslabel::read_square_couplings("coupling_fault:W", W);
     const mslabel::CscView w = mslabel::csc_view(W);
     if (!mslabel::rows_ascend(w)) {
         mslabel::raise_error("coupling_fault:rowOrder",
                              "W must store the rows of every column ascending, each once");
     }
     const mslabel::kernels::CouplingFault fault =
-        mslabel::kernels::coupling_fault(w.cols, w.colStarts, w.rowIndices, w.values);
+        mslabel::kernels::coupling_fault(w);
     double* const out = mslabel::create_double_matrix(plhs[0], 1, 3);
     if (fault.kind == mslabel::kernels::CouplingFaultKind::None) return;
     out[0] = static_cast<double>(static_cast<int>(fault.kind));

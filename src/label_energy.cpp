@@ -9,8 +9,8 @@
 //   l  N labels, whole numbers from 1 to L, a real full double array of any shape.
 //
 // Returns the energy as a 1-by-1 double.
+#include "argument_readers.h"
 #include "kernels/label_energy.h"
-#include "cost_arguments.h"
 #include "mslabel_host.h"
 
 namespace {
@@ -45,9 +45,8 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         mslabel::raise_error("label_energy:labelRange", "l must hold whole labels from 1 to L");
     }
 
-    const mslabel::CscView w = mslabel::csc_view(W);
+    const mslabel::DenseView pair = mslabel::dense_view(V);
     double* const energy = mslabel::create_double_matrix(plhs[0], 1, 1);
-    *energy = mslabel::kernels::label_energy(nodeCount, labelCount, mslabel::doubles(U),
-                                             potts ? nullptr : mslabel::doubles(V), w.colStarts,
-                                             w.rowIndices, w.values, labels);
+    *energy = mslabel::kernels::label_energy(mslabel::dense_view(U), potts ? nullptr : &pair,
+                                             mslabel::csc_view(W), mslabel::number_view(l));
 }

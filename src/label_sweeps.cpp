@@ -13,8 +13,8 @@
 //
 // Returns the labels (N-by-1 double), the sweeps made, the node visits made (doubles), and
 // the nodes a next sweep would visit (N-by-1 logical).
+#include "argument_readers.h"
 #include "kernels/label_sweeps.h"
-#include "cost_arguments.h"
 #include "mslabel_host.h"
 
 namespace {
@@ -41,9 +41,9 @@ bool read_sweep_limit(const mxArray* a, Size& limit) {
     return x == std::floor(x) && mslabel::truncate_to_size(x, limit);
 }
 
-// The flags of a start or moved argument, null for [].
-const mxLogical* flags(const mxArray* a) {
-    return mslabel::is_empty_double(a) ? nullptr : mxGetLogicals(a);
+// The marks of a start or moved argument, none for [].
+mslabel::MarkView flags(const mxArray* a) {
+    return mslabel::is_empty_double(a) ? mslabel::MarkView{0, nullptr} : mslabel::mark_view(a);
 }
 
 }  // namespace
@@ -76,25 +76,17 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     const mslabel::DenseView pair = mslabel::dense_view(V);
     const mslabel::label_sweeps::Costs costs{mslabel::dense_view(U), problem.potts ? nullptr : &pair,
                                              mslabel::csc_view(W), problem.labelCount};
-    const mslabel::label_sweeps::Readers readers(costs.weights);
-    const auto words = mslabel::scratch_buffer<std::uint64_t>((nodeCount + 63) / 64);
-    const mslabel::label_sweeps::Marks marks{words.data()};
-    const mxLogical* start = flags(prhs[IN_START]);
-    const bool everyNode = start == nullptr;
-    if (!everyNode || maxSweeps == 0) {
-        mslabel::label_sweeps::mark_start(readers, marks, nodeCount, start, flags(prhs[IN_MOVED]));
-    }
-    const mslabel::label_sweeps::Outcome outcome = mslabel::label_sweeps::sweeps(
-        costs, readers, marks, result.labels, mslabel::doubles(l), everyNode, maxSweeps);
+    const mslabel::MarkResult pending = nlhs > OUT_PENDING
+                                            ? mslabel::create_logical_column(plhs[OUT_PENDING], nodeCount)
+                                            : mslabel::MarkResult{0, nullptr};
+    const mslabel::label_sweeps::Outcome outcome =
+        mslabel::label_sweeps::run(costs, mslabel::number_view(l), flags(prhs[IN_START]),
+                                   flags(prhs[IN_MOVED]), maxSweeps, result, pending);
 
     if (nlhs > OUT_SWEEPS) {
         *mslabel::create_double_matrix(plhs[OUT_SWEEPS], 1, 1) = static_cast<double>(outcome.sweeps);
     }
     if (nlhs > OUT_VISITS) {
         *mslabel::create_double_matrix(plhs[OUT_VISITS], 1, 1) = static_cast<double>(outcome.visits);
-    }
-    if (nlhs > OUT_PENDING) {
-        mxLogical* const pending = mslabel::create_logical_column(plhs[OUT_PENDING], nodeCount);
-        for (Size i = 0; i < nodeCount; ++i) pending[i] = marks.test(i);
     }
 }

@@ -50,6 +50,13 @@ SparseArrays columns(Size rows, const Entries& cols) {
 
 const double* or_null(const std::vector<double>& x) { return x.empty() ? nullptr : x.data(); }
 
+mslabel::CscView view(const SparseArrays& s) {
+    return {s.rows, s.cols, s.colStarts.data(), s.rowIndices.data(), s.values.data()};
+}
+
+// N numbers, or none for a null pointer.
+mslabel::NumberView numbers(Size n, const double* x) { return {x ? n : 0, x}; }
+
 // A sparse result as the kernels write it: column starts, and the entries they hold.
 struct SparseOut {
     Size room = 0;
@@ -60,51 +67,41 @@ struct SparseOut {
 // --- The kernels, over copies of the inputs, their scratch and results poisoned where the
 // kernel is to fill them ----------------------------------------------------------------
 
+// U N-by-L without V, L-by-N with it; V L-by-L.
 double energy(Size n, Size labelCount, const std::vector<double>& u, const std::vector<double>& v,
               const SparseArrays& w, const std::vector<double>& labels) {
-    return mslabel::kernels::label_energy(n, labelCount, u.data(), or_null(v), w.colStarts.data(),
-                                          w.rowIndices.data(), w.values.data(), labels.data());
-}
-
-std::vector<double> degrees(const SparseArrays& w, const double* labels) {
-    std::vector<double> degree(w.cols, kNaN);  // any contents on entry
-    mslabel::kernels::coupling_degrees(w.cols, w.colStarts.data(), w.rowIndices.data(),
-                                       w.values.data(), labels, degree.data());
-    return degree;
+    const mslabel::DenseView pair{labelCount, labelCount, v.data()};
+    const mslabel::DenseView unary =
+        v.empty() ? mslabel::DenseView{n, labelCount, u.data()} : mslabel::DenseView{labelCount, n, u.data()};
+    return mslabel::kernels::label_energy(unary, v.empty() ? nullptr : &pair, view(w),
+                                          numbers(n, labels.data()));
 }
 
 SparseOut couplings(const SparseArrays& w, const double* labels) {
-    const std::vector<double> degree = degrees(w, labels);
+    const mslabel::kernels::AnchorCouplings c(view(w), numbers(w.cols, labels));
     SparseOut o;
-    o.room = mslabel::kernels::anchor_coupling_count(w.cols, w.colStarts.data(), w.rowIndices.data(),
-                                                     w.values.data(), labels, degree.data());
+    o.room = c.room();
     o.colStarts.assign(w.cols + 1, ~Index{0});
     o.rowIndices.assign(o.room, ~Index{0});
     o.values.assign(o.room, kNaN);
-    mslabel::kernels::anchor_couplings(w.cols, w.colStarts.data(), w.rowIndices.data(),
-                                       w.values.data(), labels, degree.data(), o.colStarts.data(),
-                                       o.rowIndices.data(), o.values.data());
+    c.write({w.cols, w.cols, o.room, o.colStarts.data(), o.rowIndices.data(), o.values.data()});
     return o;
 }
 
 std::vector<bool> anchors(const SparseArrays& w, const double* labels,
                           const std::vector<double>& order, double beta) {
-    const std::vector<double> degree = degrees(w, labels);
-    std::vector<double> sums(w.cols, 0.0);
     std::vector<unsigned char> marks(w.cols, 0);
-    mslabel::kernels::anchors_from_couplings(w.cols, w.colStarts.data(), w.rowIndices.data(),
-                                             w.values.data(), labels, degree.data(), order.data(),
-                                             beta, sums.data(), marks.data());
+    mslabel::kernels::anchors_from_couplings(view(w), numbers(w.cols, labels),
+                                             numbers(order.size(), order.data()), beta,
+                                             {marks.size(), marks.data()});
     return std::vector<bool>(marks.begin(), marks.end());
 }
 
 std::vector<double> assign(const SparseArrays& w, const std::vector<unsigned char>& isAnchor,
                            const double* labels) {
-    std::vector<std::uint64_t> coarse(w.cols, ~std::uint64_t{0});
     std::vector<double> assigned(w.cols, kNaN);
-    mslabel::kernels::assign_to_anchors(w.cols, w.colStarts.data(), w.rowIndices.data(),
-                                        w.values.data(), isAnchor.data(), labels, coarse.data(),
-                                        assigned.data());
+    mslabel::kernels::assign_to_anchors(view(w), {isAnchor.size(), isAnchor.data()},
+                                        numbers(w.cols, labels), {w.cols, 1, assigned.data()});
     return assigned;
 }
 
@@ -112,25 +109,29 @@ std::vector<double> assign(const SparseArrays& w, const std::vector<unsigned cha
 std::vector<double> costs(Size n, Size labelCount, Size coarseCount, const std::vector<double>& u,
                           const std::vector<double>& v, const SparseArrays& w,
                           const std::vector<double>& aggregate) {
-    std::vector<double> inside(v.empty() ? 0 : coarseCount, 0.0);
     std::vector<double> coarse(coarseCount * labelCount, 0.0);
-    mslabel::kernels::aggregate_costs(n, labelCount, coarseCount, u.data(), or_null(v),
-                                      w.colStarts.data(), w.rowIndices.data(), w.values.data(),
-                                      aggregate.data(), inside.data(), coarse.data());
+    const bool potts = v.empty();
+    const mslabel::DenseView pair{labelCount, labelCount, v.data()};
+    const mslabel::DenseView unary =
+        potts ? mslabel::DenseView{n, labelCount, u.data()} : mslabel::DenseView{labelCount, n, u.data()};
+    const mslabel::DenseResult out = potts ? mslabel::DenseResult{coarseCount, labelCount, coarse.data()}
+                                           : mslabel::DenseResult{labelCount, coarseCount, coarse.data()};
+    mslabel::kernels::aggregate_costs(unary, potts ? nullptr : &pair, view(w),
+                                      numbers(n, aggregate.data()), coarseCount, [&] { return out; });
     return coarse;
 }
 
 SparseOut coarse_couplings(const SparseArrays& w, const std::vector<double>& aggregate,
                            Size coarseCount) {
-    mslabel::kernels::CoarseCouplings c(w.cols, coarseCount, w.colStarts.data(),
-                                        w.rowIndices.data(), aggregate.data());
+    mslabel::kernels::CoarseCouplings c(view(w), numbers(aggregate.size(), aggregate.data()),
+                                        coarseCount);
     SparseOut o;
     o.room = c.room();
     o.colStarts.assign(coarseCount + 1, ~Index{0});
     o.rowIndices.assign(o.room, ~Index{0});
     o.values.assign(o.room, kNaN);
-    c.write(w.colStarts.data(), w.rowIndices.data(), w.values.data(), aggregate.data(),
-            o.colStarts.data(), o.rowIndices.data(), o.values.data());
+    c.write({coarseCount, coarseCount, o.room, o.colStarts.data(), o.rowIndices.data(),
+             o.values.data()});
     return o;
 }
 
@@ -394,7 +395,7 @@ TEST(DriverKernels, CouplingFaultMatchesTheReference) {
     for (int seed = 0; seed < kProblems; ++seed) {
         const FaultProblem t(seed);
         const mslabel::kernels::CouplingFault f = mslabel::kernels::coupling_fault(
-            t.n, t.w.colStarts.data(), t.w.rowIndices.data(), t.w.values.data());
+            {t.n, t.n, t.w.colStarts.data(), t.w.rowIndices.data(), t.w.values.data()});
         std::vector<double> got{0.0, 0.0, 0.0};
         if (f.kind != mslabel::kernels::CouplingFaultKind::None) {
             got = {static_cast<double>(static_cast<int>(f.kind)), static_cast<double>(f.row + 1),

@@ -64,10 +64,9 @@ std::vector<double> matrix_sweep(Size n, Size labelCount, const std::vector<doub
 }
 
 std::vector<bool> anchors(const SparseArrays& nC, const std::vector<double>& order, double beta) {
-    std::vector<double> coupling(nC.cols, 0.0);
     std::vector<unsigned char> marks(nC.cols, 0);
-    mslabel::SelectAnchors::select_anchors(view(nC), order.data(), beta, coupling.data(),
-                                           marks.data());
+    mslabel::SelectAnchors::select_anchors(view(nC), {order.size(), order.data()}, beta,
+                                           {marks.size(), marks.data()});
     return std::vector<bool>(marks.begin(), marks.end());
 }
 
