@@ -3,7 +3,7 @@
 # every function of driver/ (when it exists), the examples a user runs (EXAMPLES, a ,-list
 # of names in examples/) and mslabel.m (the overview of driver/Contents.m, for "help
 # mslabel"), and the project's Octave tests in inst/tests; src/ with the routines' sources
-# (ROUTINES, a ,-list), the host headers, the kernels and a Makefile that builds them with
+# (ROUTINES, a ,-list), the host headers, the kernels, the core and a Makefile that builds them with
 # $(MKOCTFILE) --mex. Run by the target "octave_package"; the tests run it too.
 foreach(var SOURCE_DIR OUTPUT_DIR VERSION ROUTINES EXAMPLES)
     if(NOT DEFINED ${var})
@@ -56,7 +56,7 @@ foreach(routine IN LISTS ROUTINES)
 endforeach()
 file(GLOB headers ${SOURCE_DIR}/host/*.h ${SOURCE_DIR}/host/*.map)
 file(COPY ${headers} DESTINATION ${stage}/src)
-file(COPY ${SOURCE_DIR}/kernels DESTINATION ${stage}/src)
+file(COPY ${SOURCE_DIR}/kernels ${SOURCE_DIR}/core DESTINATION ${stage}/src)
 string(REPLACE ";" " " MSLABEL_ROUTINES "${ROUTINES}")
 # The Makefile compiles with the project's flag set, as CMake does.
 set(MSLABEL_FLAGS_FILE ${SOURCE_DIR}/FLAGS)

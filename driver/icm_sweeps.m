@@ -16,21 +16,23 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
   %   full double L-by-L matrix, NaN, not symmetric); the message names what came.
   %
   %   [L, SWEEPS] = ICM_SWEEPS(U, W, L0, MAXSWEEPS, V) uses the L-by-L symmetric pair costs
-  %   V and MATRIX_LABEL_SWEEP (which takes U transposed, L-by-N: done here once).
+  %   V and MATRIX_LABEL_SWEEP's sweep (which takes U transposed, L-by-N: done natively, once).
   %
   %   [L, SWEEPS, ENERGIES] = ICM_SWEEPS(...) also returns the energy (LABELING_ENERGY)
   %   of L0 and after each sweep, a column of SWEEPS+1 values; each sweep leaves it
   %   unchanged or lower (up to rounding) when W and V are symmetric.
   %
-  %   The sweeps are LABEL_SWEEPS' (the driver's too): the first visits every node, each
-  %   later one only the nodes whose neighbours changed since their last visit, with the
-  %   labels and sweep count of sweeps over every node, bit for bit.
+  %   The sweeps are LABEL_SWEEPS' (the driver's too), made in one native call of the
+  %   method's core (MULTISCALE_RUN): the first visits every node, each later one only the
+  %   nodes whose neighbours changed since their last visit, with the labels and sweep
+  %   count of sweeps over every node, bit for bit.
   %
   %   Example:
   %     [~, l0] = min(U, [], 2);                 % the per-node least cost
   %     [l, sweeps] = icm_sweeps(U, W, l0, 50);
   %
-  %   See also UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP, LABEL_SWEEPS, MULTISCALE_LABELING.
+  %   See also UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP, LABEL_SWEEPS, MULTISCALE_RUN,
+  %   MULTISCALE_LABELING.
   if nargin < 3 || nargin > 5
     error('icm_sweeps:nargin', 'icm_sweeps takes 3 to 5 arguments, not %d', nargin);
   end
@@ -70,36 +72,16 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
     check_pair_costs('icm_sweeps', V, L, false);
   end
   want_energy = nargout >= 3;
-  if want_energy
-    if general
-      energies = labeling_energy(U, W, l, V);
-    else
-      energies = labeling_energy(U, W, l);
-    end
-  end
-  % The sweeps' costs: U, or U transposed with V (matrix_label_sweep takes one column per node).
-  costs = U;
+  % The sweeps are the native core's ICM alone (MULTISCALE_RUN, mode 1: the sweeps of the
+  % multiscale driver's levels), with the energy before them and after each on request.
   pair = [];
   if general
-    costs = U.';
-    pair = V;
+    pair = double(V);
   end
-  % The sweeps (RUN_LABEL_SWEEPS, as the driver's): one LABEL_SWEEPS call from every
-  % node; with ENERGIES, one sweep per call, each going on from the nodes the one before
-  % left pending.
-  if ~want_energy
-    [l, sweeps] = run_label_sweeps(costs, pair, W, l, maxSweeps, [], [], []);
-    return;
-  end
-  [l, sweeps, ~, ~, after] = run_label_sweeps(costs, pair, W, l, maxSweeps, [], [], ...
-                                              @(x) sweep_energy(U, W, x, pair));
-  energies = [energies; after];
-end
-
-function e = sweep_energy(U, W, l, pair)
-  if isempty(pair)
-    e = labeling_energy(U, W, l);
-  else
-    e = labeling_energy(U, W, l, pair);
+  settings = [1, 0.3, 1, 1, 0, 0, 1, maxSweeps, maxSweeps, 0, 0, 0, 1, 0, want_energy];
+  [l, ~, records, trace] = multiscale_run(U, pair, W, l, [], settings);
+  sweeps = records(1, 11);
+  if want_energy
+    energies = trace(:, 3);
   end
 end

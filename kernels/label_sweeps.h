@@ -89,6 +89,12 @@ public:
         nodes_ = nodes;
     }
 
+    // For a W whose pattern is symmetric by construction (a coarse level the caller built
+    // so): its own columns, with no pass over it.
+    struct KnownSymmetric {};
+    Readers(const CscView& w, KnownSymmetric)
+        : symmetric_(true), ownStarts_(0), ownNodes_(0), starts_(w.colStarts), nodes_(w.rowIndices) {}
+
     bool symmetric() const { return symmetric_; }
     Size begin(Size k) const { return starts_[k]; }
     Size end(Size k) const { return starts_[k + 1]; }

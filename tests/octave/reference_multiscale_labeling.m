@@ -2,7 +2,9 @@ function [l, info] = reference_multiscale_labeling(U, W, options)
   % REFERENCE_MULTISCALE_LABELING The multiscale driver as it was before its hot parts
   % became native routines: interpreted coarse problems, energies and assignments. The
   % tests compare the driver with it, labels, energies and info, and the new routines'
-  % results with the code of it that they replace.
+  % results with the code of it that they replace. Its 'random' orders are Octave's
+  % randperm unless the option drawnOrders gives the native ones (the ORDERS output of
+  % MULTISCALE_RUN), which it then takes one after another.
   t_total = tic;
   if nargin < 2 || nargin > 3
     error('multiscale_labeling:nargin', 'multiscale_labeling takes 2 or 3 arguments');
@@ -34,6 +36,7 @@ function [l, info] = reference_multiscale_labeling(U, W, options)
   if ischar(opt.order) && strcmp(opt.order, 'random')
     restore_rng = seed_rng(opt.seed); %#ok<NASGU> restores the generator when cleared
   end
+  next_drawn_order(0, opt.drawnOrders);
 
   finest = make_level(U, W, opt.V);
   [energy_now, clock] = level_energy(finest, l, clock);
@@ -340,9 +343,29 @@ function ord = visiting_order(order, N, fine_order)
   if isnumeric(order)
     ord = fine_order(:).';
   elseif strcmp(order, 'random')
-    ord = randperm(N);
+    ord = next_drawn_order(N);
+    if isempty(ord)
+      ord = randperm(N);
+    end
   else
     ord = 1:N;
+  end
+end
+
+% The next N numbers of the drawn orders (none when no drawn orders were given); called with
+% N = 0 and the orders, starts over from their first.
+function ord = next_drawn_order(N, orders)
+  persistent drawn at
+  if nargin == 2
+    drawn = orders(:).';
+    at = 0;
+    ord = [];
+    return;
+  end
+  ord = [];
+  if ~isempty(drawn)
+    ord = drawn(at + 1:at + N);
+    at = at + N;
   end
 end
 
@@ -374,7 +397,7 @@ function opt = parse_options(options, N, L)
   end
   opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
-               'verbose', false, 'trace', false);
+               'verbose', false, 'trace', false, 'drawnOrders', []);
   names = fieldnames(options);
   for n = 1:numel(names)
     if ~isfield(opt, names{n})

@@ -1,5 +1,6 @@
 % Tests of the multiscale driver against reference_multiscale_labeling (the driver as it
-% was before its hot parts became native routines), and of what the driver claims. Run
+% was before its hot parts became native routines; under 'random' given the orders the
+% driver drew), and of what the driver claims. Run
 % with test('test_multiscale_reference'). Costs and weights are whole numbers, so that
 % every sum is exact and results must agree bit for bit.
 
@@ -13,6 +14,9 @@
 
 %!function assert_same_run(U, W, options)
 %!  [l, info] = multiscale_labeling(U, W, options);
+%!  if ! isfield(options, 'order') || strcmp(options.order, 'random')
+%!    options.drawnOrders = native_orders(U, W, options);   # the orders the driver drew
+%!  end
 %!  [l0, info0] = reference_multiscale_labeling(U, W, options);
 %!  assert(l, l0);
 %!  for f = {'energyStart', 'energy', 'cycles', 'trace'}

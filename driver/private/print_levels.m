@@ -1,0 +1,13 @@
+function print_levels(levels)
+  % PRINT_LEVELS MULTISCALE_LABELING's verbose report: a line per level of info.levels,
+  % cycle by cycle, coarsest first within a cycle.
+  for c = unique([levels.cycle])
+    for entry = fliplr(levels([levels.cycle] == c))
+      fprintf(['cycle %d level %2d: %8d nodes, %8d coarse, energy in %.6g, ' ...
+               '%d first sweeps, carried %.6g, before %.6g, after %.6g in %d sweeps\n'], ...
+              entry.cycle, entry.level, entry.nodes, entry.coarseNodes, entry.energyIn, ...
+              entry.preSweeps, entry.energyCarried, entry.energyBefore, entry.energyAfter, ...
+              entry.sweeps);
+    end
+  end
+end
