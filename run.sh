@@ -147,22 +147,22 @@ fuzz_all() {
 
 # The plain code of the sweeps, which MSVC and clang-cl build (no vector extensions, no
 # clones), built in build-plain/ with the default compiler under the sanitizers: only the
-# modules, the kernels' header checks and the tests that compare the sweeps and the kernels
-# with the reference, which then run.
+# modules, the kernels' and the core's header checks and the tests that compare the sweeps
+# and the kernels with the reference, and the core's tests, which then run.
 plain_paths() {
-    local targets=(kernel_header_checks kernels_plain_test reference_comparison_plain_test
-        label_count_paths_plain_test)
+    local targets=(kernel_header_checks core_header_checks kernels_plain_test core_plain_test
+        reference_comparison_plain_test label_count_paths_plain_test)
     cmake -S . -B build-plain -DMSLABEL_PLAIN_PATHS=ON -DMSLABEL_SANITIZE=ON \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build-plain -j "$jobs" --target "${targets[@]}"
     (cd build-plain && ctest --output-on-failure -j "$jobs" \
-        -R '^(kernels|standin[.]reference_comparison|standin[.]label_count_paths)[.]plain[.]')
+        -R '^(kernels|core|standin[.]reference_comparison|standin[.]label_count_paths)[.]plain[.]')
 }
 
-# The stand-in suites and the kernels' tests of build/ under valgrind memcheck: any invalid
-# access, use of an uninitialised value or definite leak fails the run.
+# The stand-in suites and the kernels' and the core's tests of build/ under valgrind
+# memcheck: any invalid access, use of an uninitialised value or definite leak fails the run.
 memcheck() {
-    local t failed=0 suites=(build/tests/*_test build/tests/kernels/*_test)
+    local t failed=0 suites=(build/tests/*_test build/tests/kernels/*_test build/tests/core/*_test)
     for t in "${suites[@]}"; do
         valgrind --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
             --show-leak-kinds=definite "$t" --gtest_brief=1 >"$t.memcheck.log" 2>&1 &

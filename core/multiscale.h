@@ -231,8 +231,9 @@ public:
     // ICM alone: sweeps from problem.init (which must be given) until a sweep changes no
     // label or `maxSweeps`, as icm_sweeps makes them. The problem is tested for its shape
     // and labels only (U, V and W may hold any values the sweeps take). With `trace`, the
-    // report's trace holds the energy before the sweeps and after each. The report's one
-    // level record holds the sweeps made.
+    // report's trace holds the energy before the sweeps and after each; without it no
+    // energy is computed, and the report's energies are NaN. The report's one level record
+    // holds the sweeps made.
     Status icm(double* labels, Size maxSweeps, bool trace);
 
     const Report& report() const { return report_; }
@@ -440,7 +441,7 @@ inline Run::Swept Run::sweep_calls(Level& lev, Size maxSweeps, const unsigned ch
     double* const before = before_.room(n);
     if (n > 0) std::memcpy(before, labels, n * sizeof(double));
     if (everyNode) {
-        std::memset(lev.marks.data(), 0, ((n + 63) / 64) * sizeof(std::uint64_t));
+        if (n > 0) std::memset(lev.marks.data(), 0, ((n + 63) / 64) * sizeof(std::uint64_t));
         if (maxSweeps == 0) {
             label_sweeps::mark_start<unsigned char>(*lev.readers, marks, n, nullptr, replaced);
         }
@@ -815,7 +816,7 @@ inline Status Run::icm(double* labels, Size maxSweeps, bool trace) {
     r.nodes = n;
     r.energyCarried = NAN;
     needEnergy_ = trace;
-    lev.energy = trace ? energy_of(lev, own, r.seconds) : 0.0;
+    lev.energy = trace ? energy_of(lev, own, r.seconds) : NAN;
     r.energyIn = r.energyBefore = lev.energy;
     const Swept s = sweep_level(lev, maxSweeps, nullptr, trace, 1, r.seconds);
     r.sweeps = s.sweeps;

@@ -21,7 +21,10 @@
 %   SelectAnchors       - greedy choice of the coarse nodes in a visiting order
 %   ThinColumns         - keeps the largest stored entries of every column of a sparse matrix
 %
-% The driver's own native routines (multiscale_labeling calls them; usable alone too):
+% The whole method in one native call (multiscale_labeling and icm_sweeps make it):
+%   multiscale_run         - every level of every cycle, or ICM alone, natively
+%
+% The method's native building blocks (the core runs their kernels; usable alone too):
 %   label_energy           - the energy of a labelling, Potts or with a pair-cost matrix V
 %   anchor_couplings       - the row-normalised couplings that SelectAnchors takes
 %   anchors_from_couplings - SelectAnchors on those couplings, without building them

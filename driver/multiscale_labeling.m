@@ -77,16 +77,25 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %     maxD       interpolation entries kept per fine node, a whole number >= 1
   %                (default 1: hard aggregation, the exact coarse energy).
   %     order      SELECTANCHORS visiting order: 'random' (default: a fresh random
-  %                permutation at every level of every cycle, from OPTIONS.seed),
+  %                permutation at every level of every cycle, drawn natively from
+  %                OPTIONS.seed),
   %                'natural' (1 to N at every level), or a permutation of 1:N for the
   %                finest level (coarser levels then visit their nodes in the order of
   %                their fine nodes in it). Measured: on 1000-by-1000 noisy images
   %                'natural' gives the same energies to within 0.02% in about 20% less
   %                time, but its cycles repeat one another and stall sooner on small,
   %                strongly coupled problems.
-  %     seed       whole number seeding the random orders (default 0). The random
-  %                generator's state is restored afterwards. MATLAB and Octave give
-  %                different permutations for one seed.
+  %     seed       whole number from 0 below 2^64 keying the random orders (default 0).
+  %                They come from the native generator, not from RAND's, whose state is
+  %                left alone: every host and front end gives the same permutations, and
+  %                so the same labels, for one seed. The generator is xoshiro256** with
+  %                its state filled by splitmix64 from the seed; a draw below n refuses
+  %                results below (2^64 - n) mod n and takes the first other one mod n;
+  %                a permutation of 1..n swaps, for i from n down to 2, entry i with
+  %                entry j + 1, j a draw below i (Fisher-Yates, from 1:n). One generator
+  %                serves the run: an order is drawn each time a level's coarsening is
+  %                tried, cycle by cycle, finest level first (doc/options.md has the
+  %                generator's steps).
   %     minNodes   a level of at most this many nodes is not coarsened (default 100).
   %     maxLevels  most levels, the finest included (default 30); 1 gives ICM alone.
   %                The pyramid also ends at a coarse level of more than 0.9 times its
@@ -110,7 +119,8 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                sweep then is MATRIX_LABEL_SWEEP (which takes U transposed, L-by-N).
   %     init       N labels to start from at the finest level (default: each node's
   %                label of least unary cost, the lowest on a tie).
-  %     verbose    true prints a line per level and cycle (default false).
+  %     verbose    true prints a line per level and cycle, once the run has ended
+  %                (default false).
   %     trace      true records the energy after every sweep of the finest level in
   %                INFO.trace (default false).
   %
@@ -122,22 +132,28 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                  within a cycle, with fields cycle, level, nodes, coarseNodes,
   %                  interpolationEntries, energyIn (of the labels the cycle brought to
   %                  the level), preSweeps (the sweeps made on them before the level
-  %                  was coarsened: at most OPTIONS.firstSweeps at the finest level,
-  %                  OPTIONS.downSweeps at a coarser one; 0 at the coarsest),
+  %                  was coarsened, or its coarsening tried: at most
+  %                  OPTIONS.firstSweeps at the finest level, OPTIONS.downSweeps at a
+  %                  coarser one; 0 at a coarsest level whose coarsening was not tried,
+  %                  and the sweeps made before the try at a coarsest level whose coarse
+  %                  level was dropped for keeping every node),
   %                  energyCarried (of the labels carried from the coarser level;
   %                  NaN at the coarsest), energyBefore and energyAfter (of the
   %                  labelling before and after the level's sweeps after the carrying),
-  %                  sweeps (those sweeps), and time (a struct of the seconds spent in
-  %                  each native routine by the level's sweeps and its coarsening)
-  %     time         seconds in total (total), in each native routine, one field named
-  %                  after each (uniform_label_sweep, matrix_label_sweep, ThinColumns,
-  %                  label_energy, anchors_from_couplings, assign_to_anchors,
-  %                  aggregate_costs, aggregate_couplings, label_sweeps), and in this
-  %                  function's own code: around the coarse problems (coarsening), and
-  %                  the rest (other). LABEL_SWEEPS makes every sweep: its seconds
-  %                  count also in the field of the sweep it repeats
-  %                  (uniform_label_sweep under Potts, matrix_label_sweep with V), and
-  %                  once in total = routines + coarsening + other
+  %                  sweeps (those sweeps), and time (a struct of the seconds spent by
+  %                  the level's sweeps, energies and coarsening in each native kernel)
+  %     time         seconds in total (total), in each native kernel, one field named
+  %                  after the routine that is its building block (uniform_label_sweep,
+  %                  matrix_label_sweep, ThinColumns, label_energy,
+  %                  anchors_from_couplings, assign_to_anchors, aggregate_costs,
+  %                  aggregate_couplings, label_sweeps), in the rest of building the
+  %                  coarse problems (coarsening), and the rest (other: this function's
+  %                  own code, the argument tests among it). The whole run is one call
+  %                  of MULTISCALE_RUN, which times its parts itself. The label sweeps
+  %                  make every sweep: their seconds count also in the field of the
+  %                  sweep they repeat (uniform_label_sweep under Potts,
+  %                  matrix_label_sweep with V), and once in total = kernels +
+  %                  coarsening + other
   %     visits       the node visits of the sweeps, one row [cycle level preVisits
   %                  visits] per element of levels: those of its preSweeps and of its
   %                  sweeps
@@ -170,9 +186,9 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %     labels = reshape(l, size(img));
   %
   %   See also IMAGE_LEVELS, IMAGE_UNARY_COSTS, GRID_COUPLINGS, LABELS_TO_IMAGE,
-  %   LABELING_ENERGY, ICM_SWEEPS, SELECTANCHORS, THINCOLUMNS, UNIFORM_LABEL_SWEEP,
-  %   MATRIX_LABEL_SWEEP, LABEL_ENERGY, ANCHORS_FROM_COUPLINGS, ASSIGN_TO_ANCHORS,
-  %   AGGREGATE_COSTS, AGGREGATE_COUPLINGS, COUPLING_FAULT.
+  %   LABELING_ENERGY, ICM_SWEEPS, MULTISCALE_RUN, SELECTANCHORS, THINCOLUMNS,
+  %   UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP, LABEL_ENERGY, ANCHORS_FROM_COUPLINGS,
+  %   ASSIGN_TO_ANCHORS, AGGREGATE_COSTS, AGGREGATE_COUPLINGS, COUPLING_FAULT.
   started = tic;
   if nargin < 2
     error('multiscale_labeling:nargin', ...

@@ -20,7 +20,8 @@
 %               at least 0 (maxD, maxLevels and cycles at least 1), the sweep limits and
 %               minNodes, maxLevels and cycles also Inf. ICM alone sweeps from INIT (which
 %               it needs) until a sweep changes no label or firstSweeps sweeps; with trace
-%               its TRACE holds the energy before the sweeps and after each.
+%               its TRACE holds the energy before the sweeps and after each (without
+%               it no energy is computed, and SUMMARY holds NaN for both).
 %
 %   L         N-by-1 labels.
 %   SUMMARY   [energyStart energy cycles].

@@ -56,6 +56,10 @@ function opt = labeling_options(args, N, L)
   end
   check_count(opt.maxD, 'maxD', 1, false);
   check_count(opt.seed, 'seed', 0, false);
+  if opt.seed >= 2^64
+    error('multiscale_labeling:seed', 'seed must be a whole number below 2^64; got %s', ...
+          describe_value(opt.seed));
+  end
   check_count(opt.minNodes, 'minNodes', 0, true);
   check_count(opt.maxLevels, 'maxLevels', 1, true);
   check_count(opt.sweeps, 'sweeps', 0, true);

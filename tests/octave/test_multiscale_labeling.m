@@ -301,6 +301,7 @@
 %!   {U, W, struct('order', [1 1 2 3])},          'multiscale_labeling:order'
 %!   {U, W, struct('order', 1:3)},                'multiscale_labeling:order'
 %!   {U, W, struct('seed', -1)},                  'multiscale_labeling:seed'
+%!   {U, W, struct('seed', 2^64)},                'multiscale_labeling:seed'
 %!   {U, W, struct('minNodes', -1)},              'multiscale_labeling:minNodes'
 %!   {U, W, struct('maxLevels', 0)},              'multiscale_labeling:maxLevels'
 %!   {U, W, struct('sweeps', 2.5)},               'multiscale_labeling:sweeps'
