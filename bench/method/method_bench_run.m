@@ -12,7 +12,9 @@ function method_bench_run(file, problem, method, variant, repeats)
   %   split of the median repeat: info.time.total, every field of info.time named after a
   %   MEX file (exist(name) == 3: the native routines), and its other fields (the driver's
   %   own code as it times it), and the node visits over N summed over info.levels when
-  %   the driver reports them (a field visits).
+  %   the driver reports them (a field visits). A variant whose options hold interpreted
+  %   = true runs INTERPRETED_MULTISCALE_LABELING (the driver of one routine call per step,
+  %   kept in tests/octave) in place of MULTISCALE_LABELING.
   %   For the driver it also prints a line per cycle (TRACE) of the median repeat: the
   %   energy held after the cycle (from info.levels) and the time then, the total time
   %   apportioned to the cycles by the native routines' seconds in each (info.levels.time).
@@ -34,6 +36,13 @@ function method_bench_run(file, problem, method, variant, repeats)
       options.V = V;
     end
   end
+  % The option interpreted (true) runs the driver as it was written before its one native
+  % call (tests/octave/interpreted_multiscale_labeling.m, which must be on the path), for
+  % an A/B of the two in one run.
+  interpreted = isfield(options, 'interpreted') && options.interpreted;
+  if isfield(options, 'interpreted')
+    options = rmfield(options, 'interpreted');
+  end
 
   reset_peak();
   base = status_kb('VmRSS');
@@ -50,7 +59,11 @@ function method_bench_run(file, problem, method, variant, repeats)
         [l, sweeps] = icm_sweeps(U, W, double(l0), Inf, V);
         extra = sprintf('\tsweeps=%d', sweeps);
       case 'driver'
-        [l, infos{r}] = multiscale_labeling(U, W, options);
+        if interpreted
+          [l, infos{r}] = interpreted_multiscale_labeling(U, W, options);
+        else
+          [l, infos{r}] = multiscale_labeling(U, W, options);
+        end
       otherwise
         error('method_bench_run:method', 'unknown method %s', method);
     end

@@ -8,7 +8,9 @@
 # Environment (all optional):
 #   BENCH_CPU               cores for taskset, e.g. 12 or 12,13
 #   METHOD_BENCH_VARIANTS   the driver's variants, "name=options expression" separated by
-#                           ';' (default "defaults=struct();cycles 8=struct('cycles', 8)")
+#                           ';' (default "defaults=struct();cycles 8=struct('cycles', 8)");
+#                           options with interpreted = true run the driver of one routine
+#                           call per step that the tests keep, for an A/B against it
 #   METHOD_BENCH_EXTRA      an Octave struct expression whose fields are set in every
 #                           variant's options, e.g. "struct('sweeps', 3)"
 #   METHOD_BENCH_PROBLEMS   an extended regular expression: only the problems it matches
@@ -63,7 +65,7 @@ for problem in $("$tool" list "$mode"); do
                 fi
                 for entry in "${list[@]}"; do
                     METHOD_BENCH_OPTIONS=${entry#*=} "${pin[@]}" octave-cli --no-gui --norc --quiet \
-                        --no-history --eval "addpath('$build/octave', '$here'); method_bench_run('$file', '$problem', '$method', '${entry%%=*}', $repeats)" \
+                        --no-history --eval "addpath('$build/octave', '$here', '$here/../../tests/octave'); method_bench_run('$file', '$problem', '$method', '${entry%%=*}', $repeats)" \
                         | grep -E '^(RESULT|TRACE)' | tee -a "$results"
                 done
                 ;;
