@@ -144,10 +144,21 @@ struct TraceRow {
     double energy;
 };
 
+// Sweeps that came back to an earlier labelling under no limit, and were stopped there
+// (the sweeps' own rule, kernels/label_sweeps.h): the labels after sweep `sweeps` of a
+// level's run were those after sweep `earlier`. A front end may warn of each.
+struct RepeatStop {
+    Size cycle;
+    Size level;
+    Size sweeps;
+    Size earlier;
+};
+
 // What a run reports: the records, and its energies.
 struct Report {
     List<LevelRecord> levels;
     List<TraceRow> trace;
+    List<RepeatStop> repeats;
     double energyStart = 0.0;
     double energy = 0.0;
     Size cycles = 0;
@@ -247,10 +258,11 @@ private:
     struct Swept {
         Size sweeps = 0;
         Size visits = 0;
+        Size period = 0;  // of a return to an earlier labelling that stopped the sweeps
         bool interrupted = false;
     };
     Swept sweep_level(Level& lev, Size maxSweeps, const unsigned char* replaced, bool trace,
-                      Size cycle, double* seconds);
+                      Size cycle, Size levelNumber, double* seconds);
     Swept sweep_calls(Level& lev, Size maxSweeps, const unsigned char* replaced, double* seconds);
     Status finish_interrupted(double* labels, double& energyNow, Size cycle, Size firstRecord);
     bool coarsen(Size k, bool sameLabel, double* seconds);
@@ -283,6 +295,7 @@ private:
     Buffer<unsigned char> replaced_;
     Buffer<double> before_;     // the labels before a call of the sweeps
     Buffer<double> entry_;      // the labels before a level's sweeps
+    Buffer<double> checkpoint_; // the labels a traced run under no limit watches for
     GalerkinScratch galerkin_;
     bool needEnergy_ = true;
     bool checked_ = false;    // false: no energy is wanted (ICM without its trace)
@@ -454,10 +467,13 @@ inline Run::Swept Run::sweep_calls(Level& lev, Size maxSweeps, const unsigned ch
         }
     }
     const label_sweeps::Outcome outcome =
-        label_sweeps::sweeps(costs, *lev.readers, marks, labels, before, everyNode, maxSweeps);
+        label_sweeps::sweeps(costs, *lev.readers, marks, labels, before, everyNode, maxSweeps,
+                         hooks_.interrupt);
     lev.swept = true;
     out.sweeps = outcome.sweeps;
     out.visits = outcome.visits;
+    out.period = outcome.period;
+    out.interrupted = outcome.interrupted;
     return out;
 }
 
@@ -466,7 +482,7 @@ inline Run::Swept Run::sweep_calls(Level& lev, Size maxSweeps, const unsigned ch
 // before left pending), recording the energy after each. Leaves the level's energy that of
 // its labels.
 inline Run::Swept Run::sweep_level(Level& lev, Size maxSweeps, const unsigned char* replaced,
-                                   bool trace, Size cycle, double* seconds) {
+                                   bool trace, Size cycle, Size levelNumber, double* seconds) {
     const Size n = lev.n;
     const double energyBefore = lev.energy;
     double* const in = entry_.room(n);
@@ -475,9 +491,18 @@ inline Run::Swept Run::sweep_level(Level& lev, Size maxSweeps, const unsigned ch
     double energy = energyBefore;
     if (!trace) {
         total = sweep_calls(lev, maxSweeps, replaced, seconds);
+        if (total.period != 0) {
+            report_.repeats.push({cycle, levelNumber, total.sweeps, total.sweeps - total.period});
+        }
     } else {
+        // One sweep per call; under no limit, the labels after sweep 2^k - 1 are kept, and
+        // the sweeps stop at a return to them (the sweeps' own rule, one sweep at a time).
         trace_row(cycle, energyBefore, true);
         const Size perCall = maxSweeps < 1 ? maxSweeps : 1;
+        const bool watch = maxSweeps == kUnlimited;
+        double* const checkpoint = watch ? checkpoint_.room(n) : nullptr;
+        if (watch && n > 0) std::memcpy(checkpoint, in, n * sizeof(double));
+        Size checkpointSweep = 0;
         const unsigned char* moved = replaced;
         bool goingOn = true;
         while (goingOn) {
@@ -485,16 +510,32 @@ inline Run::Swept Run::sweep_level(Level& lev, Size maxSweeps, const unsigned ch
             moved = nullptr;
             total.sweeps += one.sweeps;
             total.visits += one.visits;
+            if (one.interrupted) {
+                total.interrupted = true;
+                break;
+            }
             bool pending = false;
             const Size words = (n + 63) / 64;
             for (Size q = 0; q < words && !pending; ++q) pending = lev.marks.data()[q] != 0;
+            const double* const labels = lev.labels.data();
             bool changed = false;
-            const double* before = before_.data();
-            for (Size i = 0; i < n && !changed; ++i) changed = lev.labels.data()[i] != before[i];
+            const double* const before = before_.data();
+            for (Size i = 0; i < n && !changed; ++i) changed = labels[i] != before[i];
             goingOn = one.sweeps > 0 && total.sweeps < maxSweeps && (pending || changed);
             if (one.sweeps > 0) {
-                energy = energy_of(lev, lev.labels.data(), seconds);
+                energy = energy_of(lev, labels, seconds);
                 trace_row(cycle, energy, false);
+            }
+            if (goingOn && watch) {
+                bool same = true;
+                for (Size i = 0; i < n && same; ++i) same = labels[i] == checkpoint[i];
+                if (same) {
+                    report_.repeats.push({cycle, levelNumber, total.sweeps, checkpointSweep});
+                    goingOn = false;
+                } else if (total.sweeps == 2 * checkpointSweep + 1) {
+                    std::memcpy(checkpoint, labels, n * sizeof(double));
+                    checkpointSweep = total.sweeps;
+                }
             }
             if (goingOn && interrupted()) {
                 total.interrupted = true;
@@ -506,11 +547,12 @@ inline Run::Swept Run::sweep_level(Level& lev, Size maxSweeps, const unsigned ch
     if (total.sweeps == 1) {
         for (Size i = 0; i < n && !moved; ++i) moved = lev.labels.data()[i] != in[i];
     }
+    // Interrupted, the labels may be those of a sweep left part-way: their own energy.
     if (!moved) {
         lev.energy = energyBefore;
-    } else if (trace) {
+    } else if (trace && !total.interrupted) {
         lev.energy = energy;
-    } else if (needEnergy_) {
+    } else if (needEnergy_ || total.interrupted) {
         lev.energy = energy_of(lev, lev.labels.data(), seconds);
     }
     return total;
@@ -680,7 +722,7 @@ inline Status Run::run(double* labels) {
             Level& lev = level(k);
             d.energyIn = lev.energy;
             const Swept s = sweep_level(lev, k == 0 ? firstSweeps : o_.downSweeps, nullptr,
-                                        o_.trace && k == 0, cycle, d.seconds);
+                                        o_.trace && k == 0, cycle, k + 1, d.seconds);
             d.sweeps = s.sweeps;
             d.visits = s.visits;
             stop = s.interrupted || interrupted();
@@ -753,7 +795,7 @@ inline Status Run::run(double* labels) {
             r.energyBefore = lev.energy;
             Size maxSweeps = upSweeps;
             if (k == 0) maxSweeps = coarsened == 0 ? detail::add_limits(firstSweeps, lastSweeps) : lastSweeps;
-            const Swept s = sweep_level(lev, maxSweeps, replaced, o_.trace && k == 0, cycle, sec);
+            const Swept s = sweep_level(lev, maxSweeps, replaced, o_.trace && k == 0, cycle, k + 1, sec);
             r.sweeps = s.sweeps;
             r.visits = s.visits;
             r.energyAfter = lev.energy;
@@ -818,7 +860,7 @@ inline Status Run::icm(double* labels, Size maxSweeps, bool trace) {
     needEnergy_ = trace;
     lev.energy = trace ? energy_of(lev, own, r.seconds) : NAN;
     r.energyIn = r.energyBefore = lev.energy;
-    const Swept s = sweep_level(lev, maxSweeps, nullptr, trace, 1, r.seconds);
+    const Swept s = sweep_level(lev, maxSweeps, nullptr, trace, 1, 1, r.seconds);
     r.sweeps = s.sweeps;
     r.visits = s.visits;
     r.energyAfter = lev.energy;

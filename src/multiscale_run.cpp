@@ -12,7 +12,9 @@
 // Returns the labels (N-by-1), summary [energyStart energy cycles], one row per level
 // record (the columns of LevelColumn), the trace rows [cycle sweeps energy], the run's
 // seconds per phase (1-by-8, in the order of core::Phase) and, when asked for, every visiting
-// order drawn under 'random', one after another in a column.
+// order drawn under 'random', one after another in a column. Sweeps stopped at a return to
+// an earlier labelling give label_sweeps' warning label_sweeps:cycle; a Ctrl-C ends the call
+// (multiscale_run:interrupted where the host has no interrupt of its own).
 #include "argument_readers.h"
 #include "core/multiscale.h"
 #include "mslabel_host.h"
@@ -55,9 +57,10 @@ enum LevelColumn {
 constexpr mslabel::Protocol kProtocol{IN_COUNT, "multiscale_run:nargin", "multiscale_run:nargout",
                                       OUT_COUNT};
 
-// A count: a whole number from 0 below 2^64, or +Inf for no limit.
+// A count: a whole number from 0 below 2^64; none for +Inf and the whole numbers from 2^64
+// up (no count reaches them), as label_sweeps takes its limit.
 bool read_count(double x, Size& out) {
-    if (x == HUGE_VAL) {
+    if (x >= mslabel::kTwoTo64) {
         out = core::kUnlimited;
         return true;
     }
@@ -75,7 +78,7 @@ bool read_settings(const double* s, core::Options& o, bool& icm) {
     o.order = order == 0.0 ? core::OrderKind::Random
                            : order == 1.0 ? core::OrderKind::Natural : core::OrderKind::Given;
     Size seed = 0;
-    if (!read_count(s[S_SEED], seed) || s[S_SEED] == HUGE_VAL) return false;
+    if (!(s[S_SEED] < mslabel::kTwoTo64) || !read_count(s[S_SEED], seed)) return false;
     o.seed = seed;
     Size first = 0, up = 0, last = 0;
     if (!read_count(s[S_MIN_NODES], o.minNodes) || !read_count(s[S_MAX_LEVELS], o.maxLevels) ||
@@ -194,6 +197,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     {
         DrawnOrders drawn;
         core::Hooks hooks;
+        hooks.interrupt = mslabel::host_interrupt_check();
         if (nlhs > OUT_ORDERS) {
             hooks.orderDrawn = DrawnOrders::add;
             hooks.context = &drawn;
@@ -247,8 +251,17 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
                 double* const out = mslabel::create_double_matrix(plhs[OUT_ORDERS], count, 1);
                 if (count > 0) std::memcpy(out, drawn.values.data(), count * sizeof(double));
             }
+            // Sweeps stopped at a return to an earlier labelling: label_sweeps' warning.
+            for (Size k = 0; k < report.repeats.size() && status == core::Status::Ok; ++k) {
+                mexWarnMsgIdAndTxt("label_sweeps:cycle",
+                                   "the labels after sweep %.0f are those after sweep %.0f: the "
+                                   "sweeps would repeat for ever, and stop there",
+                                   static_cast<double>(report.repeats[k].sweeps),
+                                   static_cast<double>(report.repeats[k].earlier));
+            }
         }
     }
+    if (status == core::Status::Interrupted) mslabel::raise_interrupt("multiscale_run:interrupted");
     if (status != core::Status::Ok) {
         mslabel::raise_error(refusal_identifier(status), refusal_message(status));
     }

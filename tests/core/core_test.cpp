@@ -159,7 +159,7 @@ TEST_P(Runs, KeepTheMethodsPromises) {
         c.withV ? mslabel::DenseView{g.labels, g.n, t.data()} : mslabel::DenseView{g.n, g.labels, g.unary.data()},
         c.withV ? &pair : nullptr, g.w(), g.labels};
     mslabel::label_sweeps::run(costs, {g.n, l.data()}, {0, nullptr}, {0, nullptr}, 1,
-                               {g.n, again.data()}, {0, nullptr});
+                               {g.n, again.data()}, {0, nullptr}, mslabel::InterruptCheck());
     EXPECT_EQ(again, l);
 }
 
@@ -402,7 +402,8 @@ TEST(Icm, IsOneCallOfTheSweeps) {
         std::vector<double> expected = start;
         const mslabel::label_sweeps::Costs costs{{g.n, g.labels, g.unary.data()}, nullptr, g.w(), g.labels};
         const auto outcome = mslabel::label_sweeps::run(costs, {g.n, start.data()}, {0, nullptr},
-                                                        {0, nullptr}, limit, {g.n, expected.data()}, {0, nullptr});
+                                                        {0, nullptr}, limit, {g.n, expected.data()}, {0, nullptr},
+                                                        mslabel::InterruptCheck());
         core::Problem p = g.problem(false);
         p.init = start.data();
         core::Run run(p, core::Options());

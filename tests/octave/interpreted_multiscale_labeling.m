@@ -5,7 +5,8 @@ function [l, info, varargout] = interpreted_multiscale_labeling(U, W, varargin)
   % records in the subfunctions below. The tests compare MULTISCALE_LABELING with it, bit for
   % bit: labels, energies and info but the times. Its 'random' orders are Octave's randperm
   % unless the option drawnOrders gives the native orders (the ORDERS output of
-  % MULTISCALE_RUN), which it then takes one after another.
+  % MULTISCALE_RUN), which it then takes one after another. Its sweep loop is
+  % RUN_LABEL_SWEEPS, beside it (the driver's private one as it was).
   routine_clock('start');
   if nargin < 2
     error('multiscale_labeling:nargin', ...
@@ -856,49 +857,6 @@ function out = routine_clock(name, seconds)
         own = own - clock.(counted{n});
       end
       out.other = own;
-  end
-end
-
-% ---------------------------------------------------------------------------------------
-% driver/private/run_label_sweeps.m as it was.
-
-function [l, sweeps, visits, pending, energies, seconds] = ...
-    run_label_sweeps(costs, V, W, l, max_sweeps, pending, replaced, energy)
-  % RUN_LABEL_SWEEPS ICM sweeps from the labels L until a sweep changes no label or
-  % MAX_SWEEPS sweeps are made, by LABEL_SWEEPS (COSTS and V as it takes them: N-by-L
-  % costs under Potts, V = []; L-by-N with the pair costs V). The sweeps visit only the
-  % nodes that may move: first those of PENDING ([]: every node) and those REPLACED and
-  % their neighbours ([]: none). Returns the labels, the sweeps made, the node visits, the
-  % nodes a next sweep would visit and the seconds spent in LABEL_SWEEPS.
-  % With ENERGY (a function of a labelling; [] for none) it makes one sweep per call, each
-  % going on from the nodes the one before left pending, and ENERGIES holds the energy
-  % after each sweep (else it is empty): the same labels and sweep count, bit for bit.
-  energies = zeros(0, 1);
-  if isempty(energy)
-    t = tic;
-    [l, sweeps, visits, pending] = label_sweeps(costs, V, W, l, max_sweeps, pending, replaced);
-    seconds = toc(t);
-    return;
-  end
-  per_call = min(max_sweeps, 1);
-  seconds = 0;
-  sweeps = 0;
-  visits = 0;
-  going_on = true;
-  while going_on
-    t = tic;
-    [next, made, visited, pending] = label_sweeps(costs, V, W, l, per_call, pending, replaced);
-    seconds = seconds + toc(t);
-    replaced = [];
-    sweeps = sweeps + made;
-    visits = visits + visited;
-    % A sweep changed a label when it left a node pending, or (once, at the end of the
-    % sweeps) when its labels differ.
-    going_on = made > 0 && sweeps < max_sweeps && (any(pending) || any(next ~= l));
-    l = next;
-    if made > 0
-      energies(end + 1, 1) = energy(l);
-    end
   end
 end
 
