@@ -166,11 +166,15 @@ struct Report {
 };
 
 // What a front end may hear of during a run: an interrupt check, polled between sweeps
-// and levels; and the visiting orders drawn under OrderKind::Random, each handed over as
-// it is drawn (n node numbers from 1), for tests that give the same orders to a reference.
+// and levels; the visiting orders drawn under OrderKind::Random, each handed over as it is
+// drawn (n node numbers from 1), for tests that give the same orders to a reference; and
+// each level's record as the level ends (for a report as the run goes).
 struct Hooks {
     InterruptCheck interrupt;
     void (*orderDrawn)(void* context, const double* order, Size n) = nullptr;
+    // Called as each level of a cycle ends (after its sweeps that follow the carrying, the
+    // coarsest first), with its record.
+    void (*levelDone)(void* context, const LevelRecord& record) = nullptr;
     void* context = nullptr;
 };
 
@@ -799,6 +803,7 @@ inline Status Run::run(double* labels) {
             r.sweeps = s.sweeps;
             r.visits = s.visits;
             r.energyAfter = lev.energy;
+            if (hooks_.levelDone != nullptr) hooks_.levelDone(hooks_.context, r);
             if ((s.interrupted || interrupted()) && k > 0) {
                 return finish_interrupted(labels, energyNow, cycle, firstRecord);
             }

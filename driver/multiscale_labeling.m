@@ -123,8 +123,9 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                sweep then is MATRIX_LABEL_SWEEP (which takes U transposed, L-by-N).
   %     init       N labels to start from at the finest level (default: each node's
   %                label of least unary cost, the lowest on a tie).
-  %     verbose    true prints a line per level and cycle, once the run has ended
-  %                (default false).
+  %     verbose    true prints a line per level as it ends: cycle by cycle, the coarsest
+  %                level first, each after its sweeps that follow the carrying (default
+  %                false).
   %     trace      true records the energy after every sweep of the finest level in
   %                INFO.trace (default false).
   %
@@ -220,15 +221,12 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   settings = cellfun(@double, {0, opt.beta, opt.maxD, order_kind, opt.seed, opt.minNodes, ...
                                opt.maxLevels, opt.sweeps, opt.firstSweeps, opt.downSweeps, ...
                                opt.upSweeps, opt.lastSweeps, opt.cycles, opt.minGain, ...
-                               opt.trace});
+                               opt.trace, opt.verbose});
   [l, summary, records, trace, seconds] = ...
       multiscale_run(U, double(opt.V), W, init, order, settings);
 
   info = struct('energyStart', summary(1), 'energy', summary(2), 'cycles', summary(3), ...
                 'levels', level_records(records, isempty(opt.V)), 'time', [], ...
                 'trace', trace, 'visits', records(:, [1 2 12 13]));
-  if opt.verbose
-    print_levels(info.levels);
-  end
   info.time = run_time(seconds, isempty(opt.V), toc(started));
 end

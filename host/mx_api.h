@@ -80,6 +80,8 @@ void mxDestroyArray(mxArray* a);
 void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...);
 // Warnings: shows the identifier's printf-formatted warning and returns.
 void mexWarnMsgIdAndTxt(const char* identifier, const char* format, ...);
+// Prints the printf-formatted text to the host's output.
+int mexPrintf(const char* format, ...);
 
 // The entry point that every extension module defines.
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);

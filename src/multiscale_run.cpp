@@ -15,6 +15,9 @@
 // order drawn under 'random', one after another in a column. Sweeps stopped at a return to
 // an earlier labelling give label_sweeps' warning label_sweeps:cycle; a Ctrl-C ends the call
 // (multiscale_run:interrupted where the host has no interrupt of its own).
+#include <cstdio>
+#include <cstring>
+
 #include "argument_readers.h"
 #include "core/multiscale.h"
 #include "mslabel_host.h"
@@ -44,6 +47,7 @@ enum Setting {
     S_CYCLES,
     S_MIN_GAIN,
     S_TRACE,
+    S_VERBOSE,  // 0 or 1: a line per level as it ends
     kSettingCount
 };
 
@@ -95,7 +99,7 @@ bool read_settings(const double* s, core::Options& o, bool& icm) {
     if (!(o.minGain >= 0.0 && std::isfinite(o.minGain))) return false;
     if (!(s[S_TRACE] == 0.0 || s[S_TRACE] == 1.0)) return false;
     o.trace = s[S_TRACE] == 1.0;
-    return true;
+    return s[S_VERBOSE] == 0.0 || s[S_VERBOSE] == 1.0;
 }
 
 // The orders drawn under 'random', kept for the output that returns them.
@@ -106,6 +110,25 @@ struct DrawnOrders {
         for (Size i = 0; i < n; ++i) self->values.push(order[i]);
     }
 };
+
+// The verbose line of a level as it ends, in the words of multiscale_labeling's help.
+void print_level(void*, const core::LevelRecord& r) {
+    const auto count = [](Size x) { return static_cast<unsigned long long>(x); };
+    const auto energy = [](double x, char* text) {
+        if (std::isnan(x)) {
+            std::strcpy(text, "NaN");
+        } else {
+            std::snprintf(text, 32, "%.6g", x);
+        }
+        return text;
+    };
+    char in[32], carried[32], before[32], after[32];
+    mexPrintf("cycle %llu level %2llu: %8llu nodes, %8llu coarse, energy in %s, %llu first sweeps, "
+              "carried %s, before %s, after %s in %llu sweeps\n",
+              count(r.cycle), count(r.level), count(r.nodes), count(r.coarseNodes),
+              energy(r.energyIn, in), count(r.preSweeps), energy(r.energyCarried, carried),
+              energy(r.energyBefore, before), energy(r.energyAfter, after), count(r.sweeps));
+}
 
 const char* refusal_identifier(core::Status status) {
     switch (status) {
@@ -172,7 +195,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     if (!mslabel::is_real_full_double(settings) || mxGetNumberOfElements(settings) != kSettingCount ||
         !read_settings(mslabel::doubles(settings), options, icm)) {
         mslabel::raise_error("multiscale_run:settings",
-                             "settings must be a real full double array of 15 valid settings");
+                             "settings must be a real full double array of 16 valid settings");
     }
     if (options.order == core::OrderKind::Given && mslabel::is_empty_double(order) && nodeCount > 0) {
         mslabel::raise_error("multiscale_run:order", "a given order needs N node numbers");
@@ -198,6 +221,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         DrawnOrders drawn;
         core::Hooks hooks;
         hooks.interrupt = mslabel::host_interrupt_check();
+        if (mslabel::doubles(settings)[S_VERBOSE] == 1.0) hooks.levelDone = print_level;
         if (nlhs > OUT_ORDERS) {
             hooks.orderDrawn = DrawnOrders::add;
             hooks.context = &drawn;

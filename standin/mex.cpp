@@ -46,6 +46,14 @@ extern "C" void mexWarnMsgIdAndTxt(const char* identifier, const char* format, .
     shown.push_back({identifier ? identifier : "", message});
 }
 
+extern "C" int mexPrintf(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const int count = std::vprintf(format, args);
+    va_end(args);
+    return count;
+}
+
 extern "C" bool utIsInterruptPending(void) { return ++questions > interruptAfter; }
 
 namespace standin {

@@ -59,6 +59,18 @@
 %! assert_as_interpreted(U, W, struct('V', V, 'trace', true));
 %! assert_as_interpreted(U, W, struct('maxD', 2, 'order', 'natural'));
 
+%!test  # verbose: the interpreted driver's lines, each printed as its level ends
+%! [U, W] = problem(12, 12, 3, 1, 4, true);
+%! for o = {struct('minNodes', 4, 'verbose', true, 'order', 'natural'), ...
+%!          struct('minNodes', 4, 'verbose', true, 'maxD', 2, 'cycles', 2)}
+%!   options = o{1};
+%!   native = evalc('multiscale_labeling(U, W, options);');
+%!   if ! isfield(options, 'order')
+%!     options.drawnOrders = native_orders(U, W, options);
+%!   end
+%!   assert(native, evalc('interpreted_multiscale_labeling(U, W, options);'));
+%! end
+
 %!test  # small problems: no node, one node, a coarsening that keeps every node
 %! assert_as_interpreted([1; 2], sparse(2, 2), struct('minNodes', 0));
 %! assert_as_interpreted([3 1], sparse(1, 1), struct('minNodes', 0, 'trace', true));
@@ -74,7 +86,7 @@
 %!test  # ICM alone: the labels, sweeps and visits of one label_sweeps call; its energies
 %! [U, W, V] = problem(12, 12, 3, 5, 4, false);
 %! l0 = ones(144, 1);
-%! settings = [1 0.3 1 1 0 0 1 50 50 0 0 0 1 0 1];
+%! settings = [1 0.3 1 1 0 0 1 50 50 0 0 0 1 0 1 0];
 %! for pair = {[], V}
 %!   costs = U;
 %!   if ! isempty(pair{1})
@@ -182,7 +194,7 @@
 
 %!test  # 'random': the orders of the documented generator, one per coarsening tried
 %! [U, W] = problem(9, 9, 2, 3, 4, true);
-%! settings = [0 0.3 1 0 0 10 30 50 50 1 50 50 2 0 0];   # downSweeps 1: every level tried sweeps
+%! settings = [0 0.3 1 0 0 10 30 50 50 1 50 50 2 0 0 0];   # downSweeps 1: every level tried sweeps
 %! for seed = [0 1 2^53]
 %!   settings(5) = seed;
 %!   [~, ~, levels, ~, ~, orders] = multiscale_run(U, [], W, [], [], settings);
@@ -192,7 +204,7 @@
 
 %!test  # the argument errors, and the arguments left as they were
 %! [U, W, V] = problem(4, 4, 2, 1, 4, true);
-%! good = [0 0.3 1 0 0 1 30 50 50 0 50 50 4 0 0];
+%! good = [0 0.3 1 0 0 1 30 50 50 0 50 50 4 0 0 0];
 %! with = @(k, x) [good(1:k - 1), x, good(k + 1:end)];
 %! bad = {{U, [], W, [], []}, 'nargin';
 %!        {single(U), [], W, [], [], good}, 'U';
@@ -218,6 +230,7 @@
 %!        {U, [], W, [], [], with(13, 0)}, 'settings';
 %!        {U, [], W, [], [], with(14, Inf)}, 'settings';
 %!        {U, [], W, [], [], with(15, 2)}, 'settings';
+%!        {U, [], W, [], [], with(16, 0.5)}, 'settings';
 %!        {U, [], W, [], [], with(1, 1)}, 'init'};
 %! for k = 1:rows(bad)
 %!   args = bad{k, 1};

@@ -9,9 +9,14 @@ namespace {
 using namespace fixtures;
 
 // The settings in their order: mode, beta, maxD, order, seed, minNodes, maxLevels, sweeps,
-// firstSweeps, downSweeps, upSweeps, lastSweeps, cycles, minGain, trace.
+// firstSweeps, downSweeps, upSweeps, lastSweeps, cycles, minGain, trace, verbose.
 std::vector<double> settings(double mode = 0, double order = 1, double trace = 0) {
-    return {mode, 0.3, 1, order, 0, 0, 30, 50, 50, 0, 50, 50, 4, 0, trace};
+    return {mode, 0.3, 1, order, 0, 0, 30, 50, 50, 0, 50, 50, 4, 0, trace, 0};
+}
+
+std::vector<double> with(std::vector<double> s, std::size_t at, double x) {
+    s[at] = x;
+    return s;
 }
 
 // Four nodes on a chain of weight 1; nodes 1 and 2 prefer label 1 by 2, nodes 3 and 4
@@ -57,6 +62,39 @@ TEST(MultiscaleRun, IcmAloneSweepsFromItsStartAndTracesTheEnergies) {
     EXPECT_TRUE(same_bits(elements(r.outputs[3].get()), {1, 1, 1, 0, 1, 2, 4, 1, 1}));
 }
 
+// A 20-by-20 grid of weight 1 with costs that ask for a few levels and cycles: the run asks
+// the host about an interrupt throughout, and ends on a yes with multiscale_run:interrupted
+// (what it made freed: the sanitizer builds check that nothing leaks).
+TEST(MultiscaleRun, AnInterruptEndsTheRun) {
+    const mwSize side = 20, n = side * side;
+    std::vector<double> w(n * n, 0.0), u(2 * n);
+    for (mwSize c = 0; c < side; ++c) {
+        for (mwSize r = 0; r < side; ++r) {
+            const mwSize i = r + c * side;
+            if (r + 1 < side) w[i + (i + 1) * n] = w[(i + 1) + i * n] = 1;
+            if (c + 1 < side) w[i + (i + side) * n] = w[(i + side) + i * n] = 1;
+            u[i] = double((i * 7) % 5);
+            u[i + n] = double((i * 3) % 4);
+        }
+    }
+    const Array U = full(n, 2, u), V = none(), W = sparse_from_dense(n, n, w), init = none();
+    const Array order = none(), s = row(with(settings(0, 0), 5, 10));  // minNodes 10
+    for (const std::uint64_t answers : {0u, 1u, 5u}) {
+        standin::interrupt_after(answers);
+        const CallResult c = call(2, {U.get(), V.get(), W.get(), init.get(), order.get(), s.get()});
+        const std::uint64_t asked = standin::interrupt_questions();
+        standin::interrupt_after(~std::uint64_t{0});
+        ASSERT_TRUE(c.error) << answers;
+        EXPECT_EQ(c.error->identifier, "multiscale_run:interrupted");
+        EXPECT_EQ(c.error->message, "interrupted by the user (Ctrl-C)");
+        EXPECT_FALSE(c.argumentChanged);
+        EXPECT_EQ(asked, answers + 1);
+    }
+    const CallResult c = call(2, {U.get(), V.get(), W.get(), init.get(), order.get(), s.get()});
+    ASSERT_TRUE(succeeded(c));
+    EXPECT_GE(standin::interrupt_questions(), 5u);
+}
+
 TEST(MultiscaleRun, NoOutputAskedForDoesNothing) {
     const Array U = chain_U(), V = none(), W = chain_W(), init = none(), order = none();
     const Array s = row(settings());
@@ -76,13 +114,8 @@ std::vector<Array> args(Array U, Array V, Array W, Array init, Array order, Arra
     return a;
 }
 
-std::vector<double> with(std::vector<double> s, std::size_t at, double x) {
-    s[at] = x;
-    return s;
-}
-
 const char* const kSettings = "multiscale_run:settings";
-const char* const kSettingsMessage = "settings must be a real full double array of 15 valid settings";
+const char* const kSettingsMessage = "settings must be a real full double array of 16 valid settings";
 
 const ErrorCase kErrorCases[] = {
     {"five arguments", 1, [] { return std::vector<Array>(5); }, "multiscale_run:nargin",
