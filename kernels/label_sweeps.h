@@ -431,17 +431,19 @@ public:
         } else if (state_ == kMeasuring && outcome.sweeps == measuredFrom_ + period_) {
             const Size periods = (maxSweeps_ - outcome.sweeps) / period_;
             outcome.sweeps += periods * period_;
-            outcome.visits = saturating_add(
+            // The visits of the sweeps still to make are counted afresh and added at the
+            // end, so that a count near 2^64 saturates instead of wrapping round.
+            countedVisits_ = saturating_add(
                 outcome.visits, saturating_product(periods, outcome.visits - visitsBefore_));
-            saturated_ = outcome.visits == kNoSweepLimit;
+            outcome.visits = 0;
             state_ = kCounted;
         }
         return true;
     }
 
-    // The visit count once the sweeps end: it stays at its largest value once it got there.
+    // The visit count once the sweeps end, those counted without sweeping included.
     void end(Outcome& outcome) const {
-        if (saturated_) outcome.visits = kNoSweepLimit;
+        if (state_ == kCounted) outcome.visits = saturating_add(countedVisits_, outcome.visits);
     }
 
 private:
@@ -455,7 +457,7 @@ private:
     Size visitsBefore_ = 0;
     Size work_ = 0;
     Size nextQuestion_ = 0;
-    bool saturated_ = false;
+    Size countedVisits_ = 0;
 };
 
 // Sweeps that visit the marked nodes alone, in node order, until a sweep changes no label,

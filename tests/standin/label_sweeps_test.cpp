@@ -495,6 +495,15 @@ TEST(LabelSweeps, ChasesStopOrCountAsTheLoop) {
         p.l0 = {1, 1, M, M, 4, M};
         EXPECT_TRUE(settles_as_the_reference(p, 9223372036854775808.0)) << "visit count";
     }
+    {  // the same, found again: the count of the periods left stays below 2^64, the sweeps
+       // after them pass it
+        Problem p;
+        p.n = 2, p.labelCount = 3;
+        p.U = full(2, 3, {-2, 1, 1, 1, 1, kNaN}), p.V = none();
+        p.W = sparse(2, 2, {0, 2, 3}, {0, 1, 0}, {6.5, 5.5, -2});
+        p.l0 = {1, 1};
+        EXPECT_TRUE(settles_as_the_reference(p, 9223372036854775808.0)) << "visit count, later sweeps";
+    }
     for (std::uint64_t seed = 1; seed <= 400; ++seed) {
         const Problem p = chasing_problem(seed);
         for (const double limit : {kInf, 1e15, 50.0}) {
