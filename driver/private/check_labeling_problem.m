@@ -5,6 +5,15 @@ function check_labeling_problem(U, W)
   % CHECK_COUPLINGS takes it.
   check_unary_costs('multiscale_labeling', U, W);
   [N, L] = size(U);
+  % The common case in two passes with no temporary array: a sum that is not NaN rules
+  % out NaN (and +Inf with -Inf), a least value above -Inf rules out -Inf, and a sum
+  % below +Inf rules out a row of +Inf alone. Otherwise the tests below find the first
+  % offending entry.
+  total = sum(U(:));
+  if ~isnan(total) && total < Inf && (isempty(U) || min(U(:)) > -Inf) && (L >= 1 || N == 0)
+    check_couplings('multiscale_labeling', W, N);
+    return;
+  end
   bad = find(isnan(U), 1);
   if ~isempty(bad)
     [i, a] = ind2sub([N L], bad);
