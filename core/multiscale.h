@@ -244,8 +244,10 @@ public:
     Status run(double* labels);
 
     // ICM alone: sweeps from problem.init (which must be given) until a sweep changes no
-    // label or `maxSweeps`, as icm_sweeps makes them. The problem is tested for its shape
-    // and labels only (U, V and W may hold any values the sweeps take). With `trace`, the
+    // label or `maxSweeps`, as icm_sweeps makes them. U may hold any values the sweeps
+    // take (NaN and -Inf among them), and V may hold Inf; W is tested as run() tests it
+    // (finite, non-negative, symmetric: on other couplings the sweeps may chase one
+    // another), V for symmetry and NaN, the labels for range. With `trace`, the
     // report's trace holds the energy before the sweeps and after each; without it no
     // energy is computed, and the report's energies are NaN. The report's one level record
     // holds the sweeps made.
@@ -301,8 +303,8 @@ private:
     Buffer<double> entry_;      // the labels before a level's sweeps
     Buffer<double> checkpoint_; // the labels a traced run under no limit watches for
     GalerkinScratch galerkin_;
-    bool needEnergy_ = true;
-    bool checked_ = false;    // false: no energy is wanted (ICM without its trace)
+    bool needEnergy_ = true;  // false: no energy is wanted (ICM without its trace)
+    bool checked_ = false;    // check() found the problem and the options valid
     // Per level of the cycle under way: what the coarsening pass did.
     struct Down {
         double energyIn;
