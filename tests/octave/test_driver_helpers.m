@@ -408,7 +408,7 @@
 %!   assert(err.message, 'V must be finite; V(2,1) is Inf');
 %! end
 
-%!test  # too many inputs or outputs: NAME:nargin and NAME:nargout, as the routines give
+%!test  # too many inputs or outputs: NAME:nargin and NAME:nargout, as the driver's routines give
 %! U = zeros(4, 2); W = grid_couplings([2 2], 4, 1); img = zeros(2);
 %! calls = {  # the routine, valid arguments, the most outputs
 %!   @icm_sweeps,          {U, W, [1 1 1 1], 1, []},  3
@@ -438,5 +438,25 @@
 %!     catch err
 %!       assert(err.identifier, [name ':nargin'], err.message);
 %!     end
+%!   end
+%! end
+
+%!test  # the four kernels keep their fixed identifiers for a wrong count, the driver's routines not
+%! U = zeros(4, 2); W = grid_couplings([2 2], 4, 1); l = [1; 1; 1; 1];
+%! calls = {  # two outputs asked of a call with valid arguments, the identifier, the message
+%!   @() uniform_label_sweep(U.', W, l),              'uniform_label_sweep:line_78'
+%!   @() matrix_label_sweep(U.', W, l, 1 - eye(2)),   'matrix_label_sweep:line_83'
+%!   @() ThinColumns(W, 1),                           'ThinColumns:line_84'
+%!   @() SelectAnchors(W, 0.3, (1:4)'),               'SelectAnchors:line_67'
+%!   @() label_energy(U, W, l, []),                   'label_energy:nargout'
+%!   @() coupling_fault(W),                           'coupling_fault:nargout'
+%! };
+%! for k = 1:rows(calls)
+%!   try
+%!     [a, b] = calls{k, 1}();
+%!     error('test:noError', 'case %d gave two outputs', k);
+%!   catch err
+%!     assert(err.identifier, calls{k, 2}, err.message);
+%!     assert(! isempty(strfind(err.message, 'must have exactly 1 output')), err.message);
 %!   end
 %! end
