@@ -15,10 +15,11 @@ function [W, varargout] = grid_couplings(sz, connectivity, lambda, img, sigma, v
   %   ROWS-by-COLS-by-C (a colour image), whose squared difference is summed over the
   %   channels. An integer IMG is mapped onto [0, 1] as im2double maps it (uint8 divided
   %   by 255, uint16 by 65535, a signed class from its least value to its greatest), so
-  %   that SIGMA is in the units of [0, 1] for it; any other IMG is taken as it is, SIGMA
-  %   in its units. Take SIGMA near the difference between two neighbours of one region (about
-  %   sqrt(2) times the noise's standard deviation) or a little above: pairs that differ
-  %   by much more are nearly uncoupled. LAMBDA weighs against the unary costs as in
+  %   that SIGMA is in the units of [0, 1] for it: a SIGMA above 1, which only grey levels
+  %   could mean, is refused (:sigma) with the fix (SIGMA / 255 for uint8). Any other IMG
+  %   is taken as it is, SIGMA in its units. Take SIGMA near the difference between two
+  %   neighbours of one region (about sqrt(2) times the noise's standard deviation) or a
+  %   little above: pairs that differ by much more are nearly uncoupled. LAMBDA weighs against the unary costs as in
   %   IMAGE_UNARY_COSTS (see its help).
   %
   %   SZ, LAMBDA and SIGMA of any real numeric class are used as doubles. NaN or infinite pixel
@@ -61,6 +62,7 @@ function [W, varargout] = grid_couplings(sz, connectivity, lambda, img, sigma, v
             'IMG must be a real full %d-by-%d image (SZ), grey or with channels; got %s', ...
             rows, cols, describe_value(img));
     end
+    kind = class(img);
     img = reshape(pixel_values(img), rows * cols, []);
     if ~all(isfinite(img(:)))
       error('grid_couplings:image', 'IMG must hold finite values; it holds NaN or Inf');
@@ -71,6 +73,8 @@ function [W, varargout] = grid_couplings(sz, connectivity, lambda, img, sigma, v
             describe_value(sigma));
     end
     sigma = double(sigma);
+    % A sigma that only grey levels could mean, with an integer image.
+    check_integer_units('grid_couplings', kind, [], sigma);
   end
 
   N = rows * cols;

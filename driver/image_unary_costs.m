@@ -13,7 +13,10 @@ function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
   %   it (uint8 divided by 255, uint16 by 65535, a signed class from its least value to
   %   its greatest), so that LEVELS and SIGMA are in the units of [0, 1] for it, as
   %   IMAGE_LEVELS gives them; a double, single or logical IMG is taken as it is, and
-  %   LEVELS and SIGMA are in its units.
+  %   LEVELS and SIGMA are in its units. With an integer IMG, levels in grey levels are
+  %   given in its class (uint8([0; 128; 255]) for a uint8 IMG) and mapped like it; double
+  %   LEVELS outside [0, 1] and a SIGMA above 1 (the whole range), which only grey levels
+  %   could mean, are refused (:levels, :sigma) with the fix (LEVELS / 255, SIGMA / 255).
   %
   %   Choosing SIGMA and the coupling weight. The costs are in units of the noise: a
   %   pixel right on its level costs 0, one SIGMA away from it 1/2, and with levels D
@@ -51,11 +54,10 @@ function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
           'LEVELS must be a real full L-by-C matrix (C = %d channels); got %s', C, ...
           describe_value(levels));
   end
-  levels = pixel_values(levels);
   if C == 1 && size(levels, 1) == 1
     levels = levels(:);                  % a grey image's levels as a row
   end
-  if size(levels, 2) ~= C || ~all(isfinite(levels(:)))
+  if size(levels, 2) ~= C || ~all(isfinite(double(levels(:))))
     error('image_unary_costs:levels', ...
           'LEVELS must be L-by-%d (one column per channel of IMG) and finite; got %s', C, ...
           describe_value(levels));
@@ -66,6 +68,9 @@ function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
           describe_value(sigma));
   end
   sigma = double(sigma);
+  % Double levels or a sigma that only grey levels could mean, with an integer image.
+  check_integer_units('image_unary_costs', class(img), levels, sigma);
+  levels = pixel_values(levels);
   % Each difference divided by SIGMA before it is squared, so that a tiny SIGMA does not
   % turn 2*SIGMA^2 into 0.
   U = zeros(size(X, 1), size(levels, 1));
@@ -78,3 +83,4 @@ function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
           'SIGMA = %g is too small for these values: a cost overflows or is NaN', sigma);
   end
 end
+

@@ -460,3 +460,28 @@
 %!     assert(! isempty(strfind(err.message, 'must have exactly 1 output')), err.message);
 %!   end
 %! end
+
+%!test  # integer images: levels or a sigma that only grey levels could mean are refused
+%! img8 = uint8([0 128 255; 10 20 30]);
+%! check_errors(@image_unary_costs, {
+%!   {img8, [0; 128; 255], 0.1},          'image_unary_costs:levels', 'LEVELS(2,1) = 128: pass LEVELS / 255'
+%!   {img8, [0 0.5 1.5], 0.1},            'image_unary_costs:levels', 'LEVELS(3,1) = 1.5'
+%!   {img8, [-0.1 0.5], 0.1},             'image_unary_costs:levels', 'LEVELS(1,1) = -0.1'
+%!   {img8, [0; 0.5; 1], 20},             'image_unary_costs:sigma',  'for 20 grey levels pass 20 / 255 = 0.07843'
+%!   {img8, uint8([0; 128; 255]), 20},    'image_unary_costs:sigma',  'read as its grey levels divided by 255'
+%!   {int16(img8), [0; 3], 0.1},          'image_unary_costs:levels', 'pass (LEVELS + 32768) / 65535'
+%!   {uint16(img8), [0; 1], 1.5},         'image_unary_costs:sigma',  'a uint16 IMG, which is read as its grey levels divided by 65535'
+%!   {cat(3, img8, img8), [0 0; 1 255], 0.1}, 'image_unary_costs:levels', 'LEVELS(2,2) = 255'
+%! });
+%! check_errors(@grid_couplings, {
+%!   {size(img8), 4, 1, img8, 20},        'grid_couplings:sigma',     'SIGMA must be at most 1 for a uint8 IMG'
+%!   {size(img8), 8, 1, int8(img8), 2},   'grid_couplings:sigma',     'an int8 IMG, which is read as its grey levels from -128 (0) to 127 (1)'
+%! });
+%! # at the edges of [0, 1], and every level and sigma of a double image, as before
+%! assert(image_unary_costs(img8, [0; 1], 1), image_unary_costs(double(img8) / 255, [0; 1], 1));
+%! assert(size(grid_couplings(size(img8), 4, 1, img8, 1)), [6 6]);
+%! assert(image_unary_costs(double(img8), [0; 128; 255], 20)(1, :), [0 128 255] .^ 2 / 800, 1e-12);
+%! assert(nnz(grid_couplings(size(img8), 4, 1, double(img8), 20)), 14);
+%! # grey levels given in the image's class are its own units
+%! assert(image_unary_costs(img8, uint8([0; 128; 255]), 0.1), ...
+%!        image_unary_costs(img8, [0; 128; 255] / 255, 0.1));
