@@ -55,6 +55,10 @@ function [W, varargout] = grid_couplings(sz, connectivity, lambda, img, sigma, v
   % round every weight).
   lambda = double(lambda);
   contrast = nargin == 5;
+  if ~contrast
+    img = [];
+    sigma = [];
+  end
   if contrast
     if ~(isnumeric(img) || islogical(img)) || ~isreal(img) || issparse(img) || ...
         ndims(img) > 3 || size(img, 1) ~= rows || size(img, 2) ~= cols
@@ -78,32 +82,58 @@ function [W, varargout] = grid_couplings(sz, connectivity, lambda, img, sigma, v
   end
 
   N = rows * cols;
-  index = reshape(1:N, rows, cols);
-  % Each pair once, as [first second weight-factor]: right, down and, for 8, both diagonals.
-  pairs = {pair_list(index(:, 1:end-1), index(:, 2:end), 1), ...
-           pair_list(index(1:end-1, :), index(2:end, :), 1)};
-  if connectivity == 8
-    pairs{end+1} = pair_list(index(1:end-1, 1:end-1), index(2:end, 2:end), 1 / sqrt(2));
-    pairs{end+1} = pair_list(index(2:end, 1:end-1), index(1:end-1, 2:end), 1 / sqrt(2));
+  % The neighbours of a pixel as [row offset, column offset, weight factor], in the order
+  % of their pixel numbers (so of a column of W): left column, then up, down, right
+  % column; the diagonal ones within their columns.
+  if connectivity == 4
+    offsets = [0 -1 1; -1 0 1; 1 0 1; 0 1 1];
+  else
+    offsets = [-1 -1 1/sqrt(2); 0 -1 1; 1 -1 1/sqrt(2); -1 0 1; 1 0 1; ...
+               -1 1 1/sqrt(2); 0 1 1; 1 1 1/sqrt(2)];
   end
-  pairs = vertcat(pairs{:});
-  if isempty(pairs)
+  % Every neighbour pair, each way: 2 per horizontal or vertical pair, and per diagonal.
+  pairs = rows * max(cols - 1, 0) + max(rows - 1, 0) * cols;
+  if connectivity == 8
+    pairs = pairs + 2 * max(rows - 1, 0) * max(cols - 1, 0);
+  end
+  if pairs == 0 || lambda == 0
     W = sparse(N, N);
     return;
   end
-  w = lambda * pairs(:, 3);
+  % W is made with room for all its entries and filled a block of image columns at a
+  % time, in column order, so that each block is put in place: the peak is W and one
+  % block, where a list of all the pairs would take twice W and more.
+  W = spalloc(N, N, 2 * pairs);
+  block = max(1, floor(2^16 / rows));
+  for c0 = 1:block:cols
+    c1 = min(cols, c0 + block - 1);
+    W(:, (c0 - 1) * rows + 1 : c1 * rows) = column_block(rows, cols, c0, c1, offsets, ...
+                                                         lambda, img, sigma, contrast);
+  end
+end
+
+% The columns of W of the pixels of image columns C0 to C1: an N-by-(rows*(C1-C0+1))
+% sparse block, its entries listed in the order in which W stores them (column by
+% column, rows ascending), which sparse() takes fastest.
+function B = column_block(rows, cols, c0, c1, offsets, lambda, img, sigma, contrast)
+  n = rows * (c1 - c0 + 1);
+  r = repmat(1:rows, 1, c1 - c0 + 1);      % each pixel's row and column in the image
+  c = repelem(c0:c1, rows);
+  rq = r + offsets(:, 1);                  % each neighbour's row and column
+  cq = c + offsets(:, 2);
+  [k, j] = find(rq >= 1 & rq <= rows & cq >= 1 & cq <= cols);
+  clear rq cq;
+  p = (c0 - 1) * rows + j;                 % the pixel of the column
+  q = p + offsets(k, 1) + offsets(k, 2) * rows;   % its neighbour, the row
+  w = lambda * offsets(k, 3);
   if contrast
     % The squared colour difference in units of SIGMA, divided before squaring, so that a
     % tiny SIGMA gives weights of 0, never 0/0.
     d2 = zeros(size(w));
-    for c = 1:size(img, 2)
-      d2 = d2 + ((img(pairs(:, 1), c) - img(pairs(:, 2), c)) / sigma) .^ 2;
+    for ch = 1:size(img, 2)
+      d2 = d2 + ((img(p, ch) - img(q, ch)) / sigma) .^ 2;
     end
     w = w .* exp(-d2 / 2);
   end
-  W = sparse([pairs(:, 1); pairs(:, 2)], [pairs(:, 2); pairs(:, 1)], [w; w], N, N);
-end
-
-function p = pair_list(first, second, factor)
-  p = [first(:), second(:), repmat(factor, numel(first), 1)];
+  B = sparse(q, j, w, rows * cols, n);
 end

@@ -71,16 +71,25 @@ function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
   % Double levels or a sigma that only grey levels could mean, with an integer image.
   check_integer_units('image_unary_costs', class(img), levels, sigma);
   levels = pixel_values(levels);
-  % Each difference divided by SIGMA before it is squared, so that a tiny SIGMA does not
-  % turn 2*SIGMA^2 into 0.
-  U = zeros(size(X, 1), size(levels, 1));
-  for c = 1:C
-    U = U + ((X(:, c) - levels(:, c).') / sigma) .^ 2;
-  end
-  U = U / 2;
-  if ~all(isfinite(U(:)))
-    error('image_unary_costs:sigma', ...
-          'SIGMA = %g is too small for these values: a cost overflows or is NaN', sigma);
+  % Made a block of pixels at a time, into U, so that the peak is U and one block (a
+  % whole-image expression would hold several arrays of U's size at once). Each
+  % difference divided by SIGMA before it is squared, so that a tiny SIGMA does not turn
+  % 2*SIGMA^2 into 0.
+  N = size(X, 1);
+  L = size(levels, 1);
+  U = zeros(N, L);
+  block = max(1, floor(2^18 / L));
+  for first = 1:block:N
+    i = first:min(N, first + block - 1);
+    B = zeros(numel(i), L);
+    for c = 1:C
+      B = B + ((X(i, c) - levels(:, c).') / sigma) .^ 2;
+    end
+    B = B / 2;
+    if ~all(isfinite(B(:)))
+      error('image_unary_costs:sigma', ...
+            'SIGMA = %g is too small for these values: a cost overflows or is NaN', sigma);
+    end
+    U(i, :) = B;
   end
 end
-

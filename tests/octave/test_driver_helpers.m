@@ -485,3 +485,43 @@
 %! # grey levels given in the image's class are its own units
 %! assert(image_unary_costs(img8, uint8([0; 128; 255]), 0.1), ...
 %!        image_unary_costs(img8, [0; 128; 255] / 255, 0.1));
+
+%!test  # grids and images made in several blocks equal the formula over all pixels
+%! # grid_couplings fills W a few image columns at a time (2^16 pixels or one column),
+%! # image_unary_costs a few thousand pixels at a time (2^18 / L): both cross blocks here.
+%! rand('state', 5);
+%! for sz = {[40000 3], [300 250]}
+%!   nr = sz{1}(1); nc = sz{1}(2); N = nr * nc;
+%!   img = rand(nr, nc, 2);
+%!   img(:, 2, :) = 0.5;                          # equal neighbours, weight exp(0)
+%!   [r, c] = ndgrid(1:nr, 1:nc);
+%!   for conn = [4 8]
+%!     steps = [0 1 1; 1 0 1];                    # right, down; for 8 the diagonals
+%!     if conn == 8
+%!       steps = [steps; 1 1 1 / sqrt(2); -1 1 1 / sqrt(2)];
+%!     end
+%!     i = []; j = []; w = []; u = [];
+%!     X = reshape(img, N, 2);
+%!     for s = 1:rows(steps)
+%!       ok = r + steps(s, 1) >= 1 & r + steps(s, 1) <= nr & c + steps(s, 2) <= nc;
+%!       p = sub2ind([nr nc], r(ok), c(ok));
+%!       q = sub2ind([nr nc], r(ok) + steps(s, 1), c(ok) + steps(s, 2));
+%!       d2 = sum((X(p, :) - X(q, :)) .^ 2, 2) / 0.3 ^ 2;
+%!       i = [i; p]; j = [j; q];
+%!       u = [u; repmat(1.5 * steps(s, 3), numel(p), 1)];
+%!       w = [w; 1.5 * steps(s, 3) * exp(-d2 / 2)];
+%!     end
+%!     expected = sparse([i; j], [j; i], [w; w], N, N);
+%!     W = grid_couplings(sz{1}, conn, 1.5, img, 0.3);
+%!     assert(nnz(W), nnz(expected));
+%!     assert(max(abs(nonzeros(W - expected))) < 1e-15);
+%!     assert(isequal(grid_couplings(sz{1}, conn, 1.5), sparse([i; j], [j; i], [u; u], N, N)));
+%!   end
+%! end
+%! levels = rand(300, 2);
+%! U = image_unary_costs(img(1:50, 1:40, :), levels, 0.2);
+%! X = reshape(img(1:50, 1:40, :), [], 2);
+%! assert(U, ((X(:, 1) - levels(:, 1)') .^ 2 + (X(:, 2) - levels(:, 2)') .^ 2) / 0.08, 1e-12);
+%! # a cost that overflows in a later block than the first is found
+%! x = zeros(1, 5000); x(end) = 1e300;
+%! check_errors(@image_unary_costs, {{x, linspace(0, 1, 300), 1e-10}, 'image_unary_costs:sigma', 'overflows'});
