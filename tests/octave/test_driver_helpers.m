@@ -412,7 +412,7 @@
 %! U = zeros(4, 2); W = grid_couplings([2 2], 4, 1); img = zeros(2);
 %! calls = {  # the routine, valid arguments, the most outputs
 %!   @icm_sweeps,          {U, W, [1 1 1 1], 1, []},  3
-%!   @labeling_energy,     {U, W, [1 1 1 1], 1 - eye(2)}, 1
+%!   @labeling_energy,     {U, W, [1 1 1 1], 1 - eye(2)}, 3
 %!   @image_levels,        {img, 1, 1},               2
 %!   @image_unary_costs,   {img, 0, 1},               1
 %!   @grid_couplings,      {[2 2], 4, 1, img, 1},     1
