@@ -19,8 +19,29 @@ function [W, varargout] = grid_couplings(sz, connectivity, lambda, img, sigma, v
   %   could mean, is refused (:sigma) with the fix (SIGMA / 255 for uint8). Any other IMG
   %   is taken as it is, SIGMA in its units. Take SIGMA near the difference between two
   %   neighbours of one region (about sqrt(2) times the noise's standard deviation) or a
-  %   little above: pairs that differ by much more are nearly uncoupled. LAMBDA weighs against the unary costs as in
-  %   IMAGE_UNARY_COSTS (see its help).
+  %   little above: pairs that differ by much more are nearly uncoupled. LAMBDA weighs
+  %   against the unary costs as in IMAGE_UNARY_COSTS (see its help, and below).
+  %
+  %   Choosing LAMBDA. Against unary costs in units of the noise (IMAGE_UNARY_COSTS, sigma
+  %   the noise's standard deviation), take LAMBDA = 2 on a noisy image; take the median
+  %   gap g between each pixel's least and second-least unary cost when it is larger:
+  %       s = sort(U, 2);  g = median(s(:, 2) - s(:, 1));  lambda = max(2, g);
+  %   On a clean photograph, sigma estimated as the spread of the pixels about their
+  %   nearest level measures texture and shading, not noise; the costs are then large
+  %   (g from 2.5 to 10 on the photographs measured) and LAMBDA = 1 hardly smooths (ICM
+  %   and MULTISCALE_LABELING differed on 0.4 to 2% of the pixels), where LAMBDA = g
+  %   moved 6 to 13% of the pixels off their per-pixel level and left 0.02% or fewer
+  %   lone pixels (no 4-neighbour of their label) with 4 levels, 0.15 to 0.72% with 8.
+  %   Measured on three photographs (one grey, two colour) and a generated image, with 4
+  %   and 8 levels, with noise of 0.1 added: LAMBDA = 2 labelled within 0.6 points of the
+  %   best weight tried (0.25 g to 4 g, 1 and 2) in 7 of the 8 cases; LAMBDA = 1 fell 4
+  %   to 28 points below the best in 4 of them; max(2, g) came within 0.6 points in 6 of
+  %   8. With many levels the best weight may be larger (2 g: 81.7% right against 63.0%
+  %   at LAMBDA = 2 on the grey photograph with 8 levels). LABELING_ENERGY's parts, [E,
+  %   EDATA, EPAIR], show how much the prior weighs. The tables: doc/options.md, in the
+  %   folder doc beside this file in the package and the archive
+  %   (fullfile(fileparts(which('grid_couplings')), 'doc', 'options.md')), and in the
+  %   source tree.
   %
   %   SZ, LAMBDA and SIGMA of any real numeric class are used as doubles. NaN or infinite pixel
   %   values, and sizes that are not finite whole numbers, are refused.

@@ -26,12 +26,17 @@ function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
   %   is an estimate). The pair cost then weighs against these units: under a 4-connected
   %   Potts prior of weight LAMBDA (GRID_COUPLINGS(SZ, 4, LAMBDA)) a lone pixel among four
   %   neighbours of another label changes to their label when its own label saves it less
-  %   than 4*LAMBDA, and a boundary costs LAMBDA per pixel of its length. LAMBDA near 1 to
-  %   2 (twice to four times the cost of a pixel one SIGMA off its level) smooths away
-  %   isolated errors and keeps regions of a few pixels' width; a larger LAMBDA rounds
-  %   off corners and removes thin parts, a smaller one leaves more noise. Scaling the
-  %   costs (SIGMA) and LAMBDA together changes nothing. Measured tables: doc/options.md
-  %   (source tree).
+  %   than 4*LAMBDA, and a boundary costs LAMBDA per pixel of its length. Scaling the
+  %   costs (SIGMA) and LAMBDA together changes nothing. The weight that suits, measured
+  %   on photographs (GRID_COUPLINGS' help has the advice in full): LAMBDA = 2 on a noisy
+  %   image, whose SIGMA is the noise; and the median gap g between each pixel's least and
+  %   second-least cost when g is larger, as on a clean photograph, whose SIGMA is then
+  %   its texture and shading within a level (small against the levels' spacing, so that
+  %   LAMBDA = 1 moves only 3 to 7% of the pixels):
+  %       s = sort(U, 2);  g = median(s(:, 2) - s(:, 1));  lambda = max(2, g);
+  %   The tables: doc/options.md, in the folder doc beside this file in the package and
+  %   the archive (fullfile(fileparts(which('image_unary_costs')), 'doc', 'options.md')),
+  %   and in the source tree.
   %
   %   Errors: image_unary_costs:nargin, :nargout, :image, :levels and :sigma.
   %
