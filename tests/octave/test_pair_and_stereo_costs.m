@@ -111,3 +111,21 @@
 %! [e, data, pair] = labeling_energy(U, W, [2; 2; 2], [1 4; 4 0.5]);
 %! assert([e data pair], [2 + 2.5, 2, 2.5]);
 %! assert(labeling_energy(U, W, [2; 2; 2], [1 4; 4 0.5]), e);
+
+%!test  # one output at most from each new helper; labeling_energy three
+%! calls = {@() stereo_unary_costs(zeros(2), zeros(2), 0), 'stereo_unary_costs'
+%!          @() pair_cost_matrix('potts', 2),                'pair_cost_matrix'};
+%! for k = 1:rows(calls)
+%!   try
+%!     [a, b] = calls{k, 1}();
+%!     error('test:noError', '%s gave two outputs', calls{k, 2});
+%!   catch err
+%!     assert(err.identifier, [calls{k, 2} ':nargout'], err.message);
+%!   end
+%! end
+%! try
+%!   [a, b, c, d] = labeling_energy(zeros(2, 1), sparse(2, 2), [1 1]);
+%!   error('test:noError', 'labeling_energy gave four outputs');
+%! catch err
+%!   assert(err.identifier, 'labeling_energy:nargout', err.message);
+%! end
