@@ -123,7 +123,8 @@ function [W, varargout] = grid_couplings(sz, connectivity, lambda, img, sigma, v
   end
   % W is made with room for all its entries and filled a block of image columns at a
   % time, in column order, so that each block is put in place: the peak is W and one
-  % block, where a list of all the pairs would take twice W and more.
+  % block, where a list of all the pairs would take twice W and more. (Contrast weights
+  % that underflow to 0 are not stored; their room stays unused.)
   W = spalloc(N, N, 2 * pairs);
   block = max(1, floor(2^16 / rows));
   for c0 = 1:block:cols
