@@ -1,14 +1,14 @@
 function check_octave_package(tarball, elf_check, source_dir, examples, docs)
-  % CHECK_OCTAVE_PACKAGE(TARBALL, ELF_CHECK, SOURCE_DIR, EXAMPLES, DOCS) installs the Octave package TARBALL
-  % into a new temporary prefix, with package lists of its own (the user's are never read or
-  % written) and checks that no warning came, loads it, checks that it holds every function
-  % of SOURCE_DIR's matlab/ (but the build script) and driver/ folders, the EXAMPLES (a
-  % ,-list of names in examples/) and, in doc/ beside them, the DOCS (a ,-list of pages of
-  % doc/, found as the help texts say), that "help mslabel"
-  % prints the overview and "pkg describe" the function index, that each routine is
-  % callable and shows its help, that the examples run and write their pictures, that its
-  % modules pass ELF_CHECK --octave, and runs the package's own tests with pkg test. Ends
-  % Octave with status 0 when all of that passed, 1 otherwise.
+  % CHECK_OCTAVE_PACKAGE(TARBALL, ELF_CHECK, SOURCE_DIR, EXAMPLES, DOCS) installs the
+  % Octave package TARBALL into a new temporary prefix, with package lists of its own (the
+  % user's are never read or written) and checks that no warning came, loads it, checks
+  % that it holds every function of SOURCE_DIR's matlab/ (but the build script) and
+  % driver/ folders, the EXAMPLES (a ,-list of names in examples/) and, in doc/ beside
+  % them, the DOCS (a ,-list of pages of doc/, found as the help texts say), that "help
+  % mslabel" prints the overview and "pkg describe" the function index, that each routine
+  % is callable and shows its help, that the examples run and write their pictures, that
+  % its modules pass ELF_CHECK --octave, and runs the package's own tests with pkg test.
+  % Ends Octave with status 0 when all of that passed, 1 otherwise.
   crash_dumps_octave_core(false);
   work = tempname();
   mkdir(work);
