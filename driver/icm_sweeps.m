@@ -26,6 +26,12 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
   %   later one only the nodes whose neighbours changed since their last visit, with the
   %   labels and sweep count of sweeps over every node, bit for bit.
   %
+  %   Every call returns. Under MAXSWEEPS Inf, sweeps that come back to the labels they
+  %   held after an earlier sweep (on symmetric W and V only where rounding decides, as
+  %   with costs near 1e16) would repeat for ever: they stop there, with the warning
+  %   label_sweeps:cycle (LABEL_SWEEPS gives the rule). A finite MAXSWEEPS, however
+  %   large, gives the result of making every sweep. Ctrl-C ends a long call at once.
+  %
   %   Example:
   %     [~, l0] = min(U, [], 2);                 % the per-node least cost
   %     [l, sweeps] = icm_sweeps(U, W, l0, 50);

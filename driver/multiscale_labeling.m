@@ -101,7 +101,11 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %     upSweeps     at each coarser level after the labels are carried to it, the
   %                coarsest level included (default [] : sweeps)
   %     lastSweeps   at the finest level after the labels are carried to it (default [] :
-  %                sweeps); each a whole number of at least 0, or Inf.
+  %                sweeps); each a whole number of at least 0, or Inf. Under Inf, sweeps
+  %                that come back to an earlier labelling (only where rounding decides:
+  %                W and V are symmetric) stop there, with the warning
+  %                label_sweeps:cycle; a finite limit, however large, gives the result
+  %                of making every sweep (LABEL_SWEEPS). Ctrl-C ends a run at once.
   %     cycles     most cycles (default 4).
   %     minGain    the cycles stop after one that lowers the energy by no more than
   %                minGain * |energy before it| (default 0: after one that lowers

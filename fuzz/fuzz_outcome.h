@@ -1,6 +1,7 @@
 // The rules every call through the stand-in host is held to, whatever its arguments: the
-// call protocol, errors only of the routine's own (identifier "<routine>:..."), nothing
-// created by a failed call, no argument changed, and a result that the routine created.
+// call protocol, errors and warnings only of the routine's own (identifier "<routine>:..."),
+// nothing created by a failed call, no argument changed, and a result that the routine
+// created.
 // A broken rule prints what was wrong and aborts, which the fuzzer reports as a finding
 // and saves the input of.
 #ifndef MSLABEL_FUZZ_OUTCOME_H
@@ -93,6 +94,13 @@ inline const mxArray* check_outcome(const Routine& routine, const Call& call,
             fail("%s raised %s after creating %llu arrays", routine.name,
                  r.error->identifier.c_str(), static_cast<unsigned long long>(r.activity.creations));
         }
+    }
+    for (const standin::Warning& w : standin::take_warnings()) {
+        if (!has_prefix(w.identifier, own) || w.message.empty()) {
+            fail("%s showed the warning \"%s\": %s", routine.name, w.identifier.c_str(), w.message.c_str());
+        }
+        if (r.error) fail("%s warned (%s) and then raised %s", routine.name, w.identifier.c_str(),
+                          r.error->identifier.c_str());
     }
     if (call.wellFormed && expected.known) {
         const char* got = r.error ? r.error->identifier.c_str() : "no error";

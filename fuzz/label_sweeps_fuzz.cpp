@@ -3,7 +3,9 @@
 // rules, and every result compared with the reference's repeated one-sweep calls: the
 // labels bit for bit, the sweeps, the visits and the pending set. A call that goes on from
 // earlier sweeps gets, as the driver passes them, the labels and pending set of the
-// reference's sweeps from l0, with a few labels replaced and marked as moved.
+// reference's sweeps from l0, with a few labels replaced and marked as moved. Limits come
+// small, large, huge and infinite, for sweeps that never settle must end too: with no limit
+// at the documented return, with one as if every sweep were made.
 #include <memory>
 
 #include "fuzz_outcome.h"
@@ -12,17 +14,26 @@ namespace {
 
 using namespace fuzz;
 
-const Routine kRoutine{"label_sweeps", 7, "label_sweeps:nargin", "label_sweeps:nargout", 4};
+const Routine kRoutine{"label_sweeps", 7, "label_sweeps:nargin", "label_sweeps:nargout", 5};
 
 // A sweep limit: mostly a few sweeps or many, sometimes one that is no whole number from 0
 // up nor Inf (clearing `valid`).
 double sweep_limit(Bytes& in, bool& valid) {
-    if (in.usually(224)) return in.usually(160) ? static_cast<double>(in.below(5)) : 50.0;
+    if (in.usually(224)) {
+        switch (in.below(4)) {
+            case 0: return 50.0;
+            case 1: return kInf;
+            default: return static_cast<double>(in.below(5));
+        }
+    }
     const double x = in.hurtful();
-    valid = x == kInf ||
-            (x >= 0 && x < kTwoTo64 && x == static_cast<double>(static_cast<std::uint64_t>(x)));
-    // A valid limit drawn here (Inf too) is cut to 50: the sweeps may never settle.
-    return valid ? std::fmin(x, 50.0) : x;
+    valid = x >= 0 && x == std::floor(x);  // Inf and 2^64 and above act as no limit
+    return x;
+}
+
+// The limit the reference takes for a valid maxSweeps.
+std::uint64_t limit_count(double x) {
+    return x >= kTwoTo64 ? reference::kNoLimit : static_cast<std::uint64_t>(x);
 }
 
 Array logicals(const std::vector<bool>& flags) {
@@ -44,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const standin::Module module(MSLABEL_MODULE);
     Bytes in(data, size);
     Call call;
-    call.outputs = 1 + static_cast<int>(in.below(4));
+    call.outputs = 1 + static_cast<int>(in.below(5));
     const mwSize n = in.below(9), labels = in.below(5);
     const bool potts = labels == 0 || in.usually(128);  // with no label, V = [] is Potts
     add_cost_problem(in, call, n, labels, potts);
@@ -85,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result || !call.wellFormed) return 0;
 
     const std::unique_ptr<bool[]> start = flags_of(call.args[5].get()), moved = flags_of(call.args[6].get());
-    const reference::Sweeps want = sweeps_of(mxGetPr(call.args[3].get()), static_cast<std::uint64_t>(limit),
+    const reference::Sweeps want = sweeps_of(mxGetPr(call.args[3].get()), limit_count(limit),
                                              start.get(), moved.get());
     // Nodes never visited keep the labels they came with, whole or not.
     check_real_full_double(kRoutine.name, result, n, 1);
@@ -102,6 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (call.outputs > 2 && !same_bits(mxGetPr(r.outputs[2].get())[0], static_cast<double>(want.visits))) {
         fail("label_sweeps: %.17g visits, the reference needs %llu", mxGetPr(r.outputs[2].get())[0],
              static_cast<unsigned long long>(want.visits));
+    }
+    if (call.outputs > 4 && !same_bits(mxGetPr(r.outputs[4].get())[0], static_cast<double>(want.period))) {
+        fail("label_sweeps: period %.17g, the reference says %llu", mxGetPr(r.outputs[4].get())[0],
+             static_cast<unsigned long long>(want.period));
     }
     if (call.outputs > 3) {
         const mxArray* pending = r.outputs[3].get();

@@ -26,7 +26,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernels/interrupt.h"
 #include "kernels/views.h"
+
+#if defined(HAVE_OCTAVE)  // defined by Octave's mex.h
+#include "quit.h"
+#elif defined(__ELF__)
+// MATLAB's own query of a pending Ctrl-C, in its libut. Undocumented, so it is referenced
+// weakly: the module needs no library beyond libmx, libmex and libmat, and where the host
+// process has no such function the reference is null and no question is asked. The
+// stand-in host defines it, for the tests.
+extern "C" bool utIsInterruptPending(void) __attribute__((weak));
+#endif
 
 namespace mslabel {
 
@@ -179,6 +190,36 @@ inline bool whole_numbers_in_range(const double* x, Size count, Size limit) {
 [[noreturn]] inline void raise_error(const char* identifier, const char* message) {
     mexErrMsgIdAndTxt(identifier, "%s", message);
     std::abort();  // not reached: the host's error call unwinds or jumps back to the host
+}
+
+// --- Interrupts ----------------------------------------------------------------------------
+// A long kernel asks the host, through an InterruptCheck, whether the user pressed Ctrl-C;
+// once it has stopped on that and released its memory, the binding ends the call with
+// raise_interrupt. Octave's flag is the one its own SIGINT handler sets, and its own
+// interrupt then ends the command as Ctrl-C ends any other, the session staying at its
+// prompt; the results made so far are freed by the host. MATLAB is asked through
+// utIsInterruptPending where the process has it; a host that offers neither (a Windows
+// build) is never asked, and its calls run to their end.
+
+inline bool host_interrupt_pending(void*) {
+#if defined(HAVE_OCTAVE)
+    return octave_interrupt_state > 0;
+#elif defined(__ELF__)
+    return utIsInterruptPending != nullptr && utIsInterruptPending();
+#else
+    return false;
+#endif
+}
+
+inline InterruptCheck host_interrupt_check() { return InterruptCheck{host_interrupt_pending, nullptr}; }
+
+// Ends the call on the user's interrupt: Octave's own interrupt, else (or should that ever
+// return) the error `identifier` "interrupted by the user (Ctrl-C)".
+[[noreturn]] inline void raise_interrupt(const char* identifier) {
+#if defined(HAVE_OCTAVE)
+    octave_quit();
+#endif
+    raise_error(identifier, "interrupted by the user (Ctrl-C)");
 }
 
 // --- Call protocol -------------------------------------------------------------------------

@@ -78,6 +78,8 @@ void mxDestroyArray(mxArray* a);
 // Errors: raises a host error with the identifier and the printf-formatted message.
 // It never returns to its caller (declared without [[noreturn]], as the real hosts do).
 void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...);
+// Warnings: shows the identifier's printf-formatted warning and returns.
+void mexWarnMsgIdAndTxt(const char* identifier, const char* format, ...);
 
 // The entry point that every extension module defines.
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);

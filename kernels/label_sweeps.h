@@ -9,12 +9,21 @@
 // a mark after the current node is visited in this sweep, one before it in the next, just
 // as the full sweep would see the change. The labels and the sweep count are those of
 // repeated full sweeps bit for bit, provided the unmarked nodes were at a fixed point.
+//
+// Sweeps need not settle (a W or V that is not symmetric, or rounding, can make labels chase
+// one another), and the labelling after a sweep decides every later one. So the labellings
+// at the ends of sweeps are watched for a return to an earlier one, at a cost per change,
+// not per node: with no limit the sweeps stop there; with a limit the whole periods left are
+// counted without being swept, which gives the result of sweeping them. The caller may also
+// stop the sweeps through an InterruptCheck, asked after every kInterruptInterval steps.
 #ifndef MSLABEL_KERNELS_LABEL_SWEEPS_H
 #define MSLABEL_KERNELS_LABEL_SWEEPS_H
 
 #include "exact_arithmetic.h"
 
 #include <cstring>
+
+#include "interrupt.h"
 
 #include "label_sweep.h"
 #include "matrix_label_sweep.h"
@@ -266,24 +275,199 @@ MSLABEL_ALWAYS_INLINE Size best_label(const Costs& c, const double* labels, Size
 #endif
 }
 
-// What the sweeps did.
+// The sweep limit that stands for none (maxSweeps Inf): with it, sweeps that come back to a
+// labelling they held stop there.
+constexpr Size kNoSweepLimit = ~Size{0};
+
+// What the sweeps did. `period` is nonzero when, with no limit, they stopped because the
+// labelling after the last sweep is that after the sweep `period` sweeps before it (every
+// later sweep would repeat those); `interrupted` when the caller's check stopped them, the
+// labels then being those of a sweep left part-way.
 struct Outcome {
     Size sweeps = 0;
     Size visits = 0;
+    Size period = 0;
+    bool interrupted = false;
 };
 
-// Sweeps that visit the marked nodes alone, in node order, until a sweep changes no label
-// or `outcome.sweeps` reaches `maxSweeps`. Each marked node's mark is cleared as it is
-// visited; a visit that changes a label marks the node's readers.
+// The 64-bit hash of node i holding the label whose bits are `bits`.
+inline std::uint64_t node_hash(Size i, std::uint64_t bits) {
+    std::uint64_t x = bits + i * 0x9E3779B97F4A7C15u;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
+inline std::uint64_t label_bits(double label) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &label, sizeof bits);
+    return bits;
+}
+
+// Watches the labellings at the ends of sweeps for a return to an earlier one. The labelling
+// at the end of sweep c = 2^k - 1 is the checkpoint for sweeps 2^k to 2^(k+1) - 1 (the
+// starting labels are those "after sweep 0"), so a return after sweep s to that after sweep
+// t is found by sweep 2 max(s - t, t) + 1 or so, and the memory is bounded. Each change
+// adds its node's hash difference to a sum that is zero whenever the labelling is the
+// checkpoint's, and logs the node's checkpoint label at its first change since the
+// checkpoint; a zero sum is confirmed by comparing the logged nodes' labels with those,
+// bit for bit. So the cost is per change, never per node, and the answer is exact.
+class RepeatWatch {
+public:
+    explicit RepeatWatch(Size n) : logged_((n + 63) / 64) {}
+    RepeatWatch(const RepeatWatch&) = delete;
+    RepeatWatch& operator=(const RepeatWatch&) = delete;
+
+    // Node i's label changes from `before` to `after`.
+    MSLABEL_ALWAYS_INLINE void change(Size i, double before, double after) {
+        const std::uint64_t was = label_bits(before);
+        difference_ += node_hash(i, label_bits(after)) - node_hash(i, was);
+        std::uint64_t& word = logged_[i / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        if (!(word & bit)) {
+            word |= bit;
+            log(i, was);
+        }
+    }
+
+    // After sweep `sweep`: the period when its labelling is the checkpoint's, else 0.
+    Size end_of_sweep(Size sweep, const double* labels) {
+        if (difference_ == 0 && same_as_checkpoint(labels)) return sweep - checkpoint_;
+        if (sweep - checkpoint_ == span_) {
+            for (Size e = 0; e < logSize_; ++e) logged_[logNodes_[e] / 64] = 0;
+            logSize_ = 0;
+            difference_ = 0;
+            checkpoint_ = sweep;
+            span_ *= 2;
+        }
+        return 0;
+    }
+
+private:
+    bool same_as_checkpoint(const double* labels) const {
+        for (Size e = 0; e < logSize_; ++e) {
+            if (label_bits(labels[logNodes_[e]]) != logBits_[e]) return false;
+        }
+        return true;
+    }
+
+    // Logs node i's checkpoint label, the log growing by doubling (it never holds a node
+    // twice, so at most N entries).
+    void log(Size i, std::uint64_t bits) {
+        if (logSize_ == logNodes_.size()) {
+            const Size room = logSize_ == 0 ? 1024 : 2 * logSize_;
+            ScratchBuffer<Index> nodes(room);
+            ScratchBuffer<std::uint64_t> labelBits(room);
+            if (logSize_ > 0) {
+                std::memcpy(nodes.data(), logNodes_.data(), logSize_ * sizeof(Index));
+                std::memcpy(labelBits.data(), logBits_.data(), logSize_ * sizeof(std::uint64_t));
+            }
+            logNodes_.swap(nodes);
+            logBits_.swap(labelBits);
+        }
+        logNodes_[logSize_] = i;
+        logBits_[logSize_] = bits;
+        ++logSize_;
+    }
+
+    ScratchBuffer<std::uint64_t> logged_;
+    ScratchBuffer<Index> logNodes_{0};
+    ScratchBuffer<std::uint64_t> logBits_{0};
+    Size logSize_ = 0;
+    std::uint64_t difference_ = 0;
+    Size checkpoint_ = 0;
+    Size span_ = 1;
+};
+
+// a + b, or the largest Size when that does not fit.
+inline Size saturating_add(Size a, Size b) { return b > kNoSweepLimit - a ? kNoSweepLimit : a + b; }
+
+// a * b, or the largest Size when that does not fit.
+inline Size saturating_product(Size a, Size b) {
+    return a != 0 && b > kNoSweepLimit / a ? kNoSweepLimit : a * b;
+}
+
+// What the sweeps do at the end of each: watch for a return to an earlier labelling; with
+// no limit stop at one, with a limit sweep one period more (so that the visits of a period
+// are those of every later one, whose marks repeat too) and then count the whole periods
+// left without sweeping them. And ask the caller's check whether to stop, every
+// kInterruptInterval steps (a node visited, or a word of marks scanned).
+class SweepEnds {
+public:
+    SweepEnds(Size n, Size maxSweeps, const InterruptCheck& interrupt)
+        : watch_(n), maxSweeps_(maxSweeps), interrupt_(interrupt) {}
+
+    RepeatWatch& watch() { return watch_; }
+    bool watching() const { return state_ == kWatching; }
+
+    // Counts `steps` of work; true when the caller's check asks to stop.
+    MSLABEL_ALWAYS_INLINE bool interrupted(Size steps, Outcome& outcome) {
+        work_ += steps;
+        if (work_ < nextQuestion_) return false;
+        nextQuestion_ = work_ + kInterruptInterval;
+        outcome.interrupted = interrupt_.requested();
+        return outcome.interrupted;
+    }
+
+    // After a sweep that changed a label: false when the sweeps stop (a repeat with no limit).
+    bool go_on(const double* labels, Outcome& outcome) {
+        if (state_ == kWatching) {
+            const Size period = watch_.end_of_sweep(outcome.sweeps, labels);
+            if (period == 0) return true;
+            if (maxSweeps_ == kNoSweepLimit) {
+                outcome.period = period;
+                return false;
+            }
+            state_ = kMeasuring;
+            period_ = period;
+            measuredFrom_ = outcome.sweeps;
+            visitsBefore_ = outcome.visits;
+        } else if (state_ == kMeasuring && outcome.sweeps == measuredFrom_ + period_) {
+            const Size periods = (maxSweeps_ - outcome.sweeps) / period_;
+            outcome.sweeps += periods * period_;
+            // The visits of the sweeps still to make are counted afresh and added at the
+            // end, so that a count near 2^64 saturates instead of wrapping round.
+            countedVisits_ = saturating_add(
+                outcome.visits, saturating_product(periods, outcome.visits - visitsBefore_));
+            outcome.visits = 0;
+            state_ = kCounted;
+        }
+        return true;
+    }
+
+    // The visit count once the sweeps end, those counted without sweeping included.
+    void end(Outcome& outcome) const {
+        if (state_ == kCounted) outcome.visits = saturating_add(countedVisits_, outcome.visits);
+    }
+
+private:
+    enum State { kWatching, kMeasuring, kCounted };
+    RepeatWatch watch_;
+    Size maxSweeps_;
+    const InterruptCheck& interrupt_;
+    State state_ = kWatching;
+    Size period_ = 0;
+    Size measuredFrom_ = 0;
+    Size visitsBefore_ = 0;
+    Size work_ = 0;
+    Size nextQuestion_ = 0;
+    Size countedVisits_ = 0;
+};
+
+// Sweeps that visit the marked nodes alone, in node order, until a sweep changes no label,
+// `outcome.sweeps` reaches `maxSweeps`, or `ends` stops them. Each marked node's mark is
+// cleared as it is visited; a visit that changes a label marks the node's readers.
 struct MarkedSweeps {
 template <Size kLabels>
 MSLABEL_ALWAYS_INLINE static void run(const Costs& c, const Readers& readers, const Marks& marks,
                                       double* labels, Size maxSweeps, double* cost,
-                                      Outcome& outcome) {
+                                      SweepEnds& ends, Outcome& outcome) {
     const Size words = (c.weights.cols + 63) / 64;
+    RepeatWatch& watch = ends.watch();
     while (outcome.sweeps < maxSweeps) {
         ++outcome.sweeps;
         bool changed = false;
+        const bool watching = ends.watching();
         for (Size word = 0; word < words; ++word) {
             // Bits below `from` are marks for the next sweep, made during this one.
             for (Size from = 0; from < 64;) {
@@ -295,14 +479,16 @@ MSLABEL_ALWAYS_INLINE static void run(const Costs& c, const Readers& readers, co
                 const double label = static_cast<double>(best_label<kLabels>(c, labels, i, cost) + 1);
                 ++outcome.visits;
                 if (label != labels[i]) {
+                    if (watching) watch.change(i, labels[i], label);
                     labels[i] = label;
                     changed = true;
                     mark_readers(readers, marks, i, false);
                 }
+                if (ends.interrupted(1, outcome)) return;
                 from = bit + 1;
             }
         }
-        if (!changed) return;
+        if (!changed || ends.interrupted(words, outcome) || !ends.go_on(labels, outcome)) return;
     }
 }
 };
@@ -312,9 +498,11 @@ MSLABEL_ALWAYS_INLINE static void run(const Costs& c, const Readers& readers, co
 // tuned full sweep, and the readers before each node whose label changed are marked for
 // the next (those after it were visited after the change). Otherwise `marks` holds the
 // nodes the first sweep visits. On return `marks` holds those a next sweep would visit.
+// `maxSweeps` kNoSweepLimit stands for no limit.
 MSLABEL_WIDE_CLONES
 Outcome sweeps(const Costs& c, const Readers& readers, const Marks& marks, double* labels,
-               const double* startLabels, bool everyNode, Size maxSweeps) {
+               const double* startLabels, bool everyNode, Size maxSweeps,
+               const InterruptCheck& interrupt) {
     Outcome outcome;
     const Size n = c.weights.cols;
     if (maxSweeps == 0) return outcome;
@@ -322,6 +510,8 @@ Outcome sweeps(const Costs& c, const Readers& readers, const Marks& marks, doubl
         outcome.sweeps = 1;
         return outcome;
     }
+    SweepEnds ends(n, maxSweeps, interrupt);
+    if (ends.interrupted(kInterruptInterval, outcome)) return outcome;
     if (everyNode) {
         if (c.pair == nullptr) {
             uniform_label_sweep::sweep(c.unary, c.weights, labels);
@@ -334,16 +524,18 @@ Outcome sweeps(const Costs& c, const Readers& readers, const Marks& marks, doubl
         for (Size k = 0; k < n; ++k) {
             if (labels[k] != startLabels[k]) {
                 changed = true;
+                ends.watch().change(k, startLabels[k], labels[k]);
                 mark_readers(readers, marks, k, true);
             }
         }
-        if (!changed) return outcome;
+        if (!changed || ends.interrupted(n, outcome) || !ends.go_on(labels, outcome)) return outcome;
     }
     const Size rounded = c.labelCount + (4 - c.labelCount % 4) % 4;
     const auto cost = scratch_buffer<double>(rounded);
     double* const costData = cost.data();
     with_fixed_label_count<MarkedSweeps>(c.labelCount, c, readers, marks, labels, maxSweeps,
-                                         costData, outcome);
+                                         costData, ends, outcome);
+    ends.end(outcome);
     return outcome;
 }
 
@@ -353,7 +545,7 @@ Outcome sweeps(const Costs& c, const Readers& readers, const Marks& marks, doubl
 // sweep would visit when it has room for N marks, and nothing when it has none.
 inline Outcome run(const Costs& c, const NumberView& startLabels, const MarkView& start,
                    const MarkView& moved, Size maxSweeps, const LabelVector& labels,
-                   const MarkResult& pending) {
+                   const MarkResult& pending, const InterruptCheck& interrupt) {
     const Size n = c.weights.cols;
     const Readers readers(c.weights);
     const auto words = scratch_buffer<std::uint64_t>((n + 63) / 64);
@@ -361,7 +553,7 @@ inline Outcome run(const Costs& c, const NumberView& startLabels, const MarkView
     const bool everyNode = start.marks == nullptr;
     if (!everyNode || maxSweeps == 0) mark_start(readers, marks, n, start.marks, moved.marks);
     const Outcome outcome =
-        sweeps(c, readers, marks, labels.labels, startLabels.values, everyNode, maxSweeps);
+        sweeps(c, readers, marks, labels.labels, startLabels.values, everyNode, maxSweeps, interrupt);
     for (Size i = 0; i < pending.count; ++i) pending.marks[i] = marks.test(i);
     return outcome;
 }

@@ -134,6 +134,13 @@ public:
     ScratchBuffer(const ScratchBuffer&) = delete;
     ScratchBuffer& operator=(const ScratchBuffer&) = delete;
 
+    void swap(ScratchBuffer& other) {
+        T* const data = data_;
+        const Size count = count_;
+        data_ = other.data_, count_ = other.count_;
+        other.data_ = data, other.count_ = count;
+    }
+
     T* data() const { return data_; }
     Size size() const { return count_; }
     T& operator[](Size i) const { return data_[i]; }

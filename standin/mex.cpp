@@ -1,4 +1,6 @@
-// libmex of the stand-in host: the extension library, which raises host errors.
+// libmex of the stand-in host: the extension library, which raises host errors and shows
+// warnings; and the query of a pending interrupt that MATLAB keeps in its libut, here so that
+// tests can ask a routine to stop as a user's Ctrl-C would.
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -6,9 +8,9 @@
 
 #include "standin.h"
 
-extern "C" void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
+namespace {
+
+std::string formatted(const char* format, std::va_list args) {
     std::va_list measure;
     va_copy(measure, args);
     const int length = std::vsnprintf(nullptr, 0, format, measure);
@@ -19,6 +21,46 @@ extern "C" void mexErrMsgIdAndTxt(const char* identifier, const char* format, ..
         std::vsnprintf(text.data(), text.size(), format, args);
         message.assign(text.data(), static_cast<std::size_t>(length));
     }
+    return message;
+}
+
+std::vector<standin::Warning> shown;
+std::uint64_t questions = 0;
+std::uint64_t interruptAfter = ~std::uint64_t{0};
+
+}  // namespace
+
+extern "C" void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const std::string message = formatted(format, args);
     va_end(args);
     standin::raise_host_error(identifier ? identifier : "", message);
 }
+
+extern "C" void mexWarnMsgIdAndTxt(const char* identifier, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const std::string message = formatted(format, args);
+    va_end(args);
+    shown.push_back({identifier ? identifier : "", message});
+}
+
+extern "C" bool utIsInterruptPending(void) { return ++questions > interruptAfter; }
+
+namespace standin {
+
+std::vector<Warning> take_warnings() {
+    std::vector<Warning> taken;
+    taken.swap(shown);
+    return taken;
+}
+
+void interrupt_after(std::uint64_t count) {
+    questions = 0;
+    interruptAfter = count;
+}
+
+std::uint64_t interrupt_questions() { return questions; }
+
+}  // namespace standin

@@ -43,6 +43,21 @@ std::vector<mxArray*> end_recording();
 // The operations counted since begin_recording.
 Activity recorded_activity();
 
+// A warning shown through mexWarnMsgIdAndTxt.
+struct Warning {
+    std::string identifier;
+    std::string message;
+};
+
+// The warnings shown since the last call of take_warnings, in order.
+std::vector<Warning> take_warnings();
+
+// Makes the host's interrupt query (utIsInterruptPending) answer false `count` times and
+// true from then on, as if the user pressed Ctrl-C; ~0 (the start) never answers true.
+void interrupt_after(std::uint64_t count);
+// The questions asked since interrupt_after.
+std::uint64_t interrupt_questions();
+
 // A function handle: an array of its own class that holds no numbers.
 mxArray* create_function_handle();
 

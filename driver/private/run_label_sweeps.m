@@ -9,6 +9,10 @@ function [l, sweeps, visits, pending, energies, seconds] = ...
   % With ENERGY (a function of a labelling; [] for none) it makes one sweep per call, each
   % going on from the nodes the one before left pending, and ENERGIES holds the energy
   % after each sweep (else it is empty): the same labels and sweep count, bit for bit.
+  % Sweeps that come back to an earlier labelling stop as LABEL_SWEEPS stops them under
+  % MAX_SWEEPS Inf (after the first sweep s whose labels are those after sweep 2^k - 1, the
+  % largest such below s), with its warning label_sweeps:cycle; under a finite MAX_SWEEPS
+  % they go on to it, as LABEL_SWEEPS' results do.
   energies = zeros(0, 1);
   if isempty(energy)
     t = tic;
@@ -21,6 +25,8 @@ function [l, sweeps, visits, pending, energies, seconds] = ...
   sweeps = 0;
   visits = 0;
   going_on = true;
+  checkpoint = l;       % the labels after sweep 2^k - 1
+  checkpoint_sweep = 0;
   while going_on
     t = tic;
     [next, made, visited, pending] = label_sweeps(costs, V, W, l, per_call, pending, replaced);
@@ -34,6 +40,16 @@ function [l, sweeps, visits, pending, energies, seconds] = ...
     l = next;
     if made > 0
       energies(end + 1, 1) = energy(l);
+    end
+    if going_on && max_sweeps == Inf
+      if isequal(l, checkpoint)
+        warning('label_sweeps:cycle', ['the labels after sweep %d are those after sweep %d: ' ...
+                'the sweeps would repeat for ever, and stop there'], sweeps, checkpoint_sweep);
+        going_on = false;
+      elseif sweeps == 2 * checkpoint_sweep + 1
+        checkpoint = l;
+        checkpoint_sweep = sweeps;
+      end
     end
   end
 end

@@ -328,7 +328,8 @@ reference::Sweeps kernel_sweeps(Size n, Size labelCount, const std::vector<doubl
     reference::Sweeps r;
     r.labels = l;
     const mslabel::label_sweeps::Outcome o = mslabel::label_sweeps::sweeps(
-        costs, readers, marks, r.labels.data(), l.data(), start == nullptr, maxSweeps);
+        costs, readers, marks, r.labels.data(), l.data(), start == nullptr, maxSweeps,
+        mslabel::InterruptCheck{});
     r.sweeps = o.sweeps;
     r.visits = o.visits;
     for (Size i = 0; i < n; ++i) r.pending.push_back(marks.test(i));

@@ -88,6 +88,44 @@
 %! assert([sweeps visits], [0 0]);
 %! assert(pending, true(4, 1));
 
+%!test  # sweeps that chase one another: no limit stops at the return, a limit is the loop's
+%! # Node 1 reads -1 from node 2, node 2 reads +1 from node 1: (2,2), (1,1), (2,2), ...
+%! W = sparse([2 1], [1 2], [-1 1], 2, 2);
+%! [l, sweeps, visits, pending, period] = label_sweeps(zeros(2, 2), [], W, [1; 1], Inf, [], []);
+%! assert(l, [2; 2]);
+%! assert([sweeps visits period], [3 6 2]);
+%! assert(pending, [true; false]);   # node 1 reads node 2, which moved after it
+%! # 2^64 and above act as Inf.
+%! [l2, sweeps2, ~, ~, period2] = label_sweeps(zeros(2, 2), [], W, [1; 1], 1e300, [], []);
+%! assert(isequal(l2, l) && sweeps2 == sweeps && period2 == period);
+%! # Rings of three and six nodes, node i reading -1 from node i+1 alone: a finite limit
+%! # gives the loop's result, however large, and no limit the documented return.
+%! rings = {sparse([2 3 1], 1:3, -1, 3, 3), sparse([2:6 1], 1:6, -1, 6, 6)};
+%! for k = 1:numel(rings)
+%!   W = rings{k};  n = rows(W);  U = zeros(n, 2);  l0 = ones(n, 1);
+%!   for limit = [1 2 7 20 101]
+%!     [l, sweeps] = label_sweeps(U, [], W, l0, limit, [], []);
+%!     [el, esweeps] = repeated_sweeps(U, [], W, l0, limit);
+%!     assert(isequal(l, el) && sweeps == esweeps && sweeps == limit);
+%!   end
+%!   # The loop repeats with some period p from some sweep on: 1e15 sweeps end where
+%!   # sweep 1e15 - m p does, for a period's multiple that brings it below 200.
+%!   [~, ~, ~, ~, p] = label_sweeps(U, [], W, l0, Inf, [], []);
+%!   assert(p > 0);
+%!   [l, sweeps] = label_sweeps(U, [], W, l0, 1e15, [], []);
+%!   assert(sweeps, 1e15);
+%!   el = repeated_sweeps(U, [], W, l0, 100 + mod(1e15 - 100, p));
+%!   assert(l, el);
+%! end
+
+%!test  # with four outputs a return is reported by the warning label_sweeps:cycle
+%! W = sparse([2 1], [1 2], [-1 1], 2, 2);
+%! lastwarn('');
+%! [l, sweeps] = label_sweeps(zeros(2, 2), [], W, [1; 1], Inf, [], []);
+%! [msg, id] = lastwarn();
+%! assert(id, 'label_sweeps:cycle');
+%! assert(msg, 'label_sweeps: the labels after sweep 3 are those after sweep 1: the sweeps would repeat for ever, and stop there');
+
 %!test  # a stored zero counts as a neighbour: 0 * Inf is NaN
 %! W = csc_from_parts(2, 2, [0 1 1], 1, 0);   # node 1 reads node 2, weight 0
 %! [l, sweeps, visits] = label_sweeps([1 1; 0 0], [0 0; 0 Inf], W, [2; 1], Inf, [], []);
@@ -135,10 +173,33 @@
 %! end
 %! assert_host_error(1, @() label_sweeps(U, [], W, l, 1, []), 'label_sweeps:nargin', ...
 %!                   'label_sweeps: must have 7 inputs');
-%! assert_host_error(5, @() label_sweeps(U, [], W, l, 1, [], []), 'label_sweeps:nargout', ...
-%!                   'label_sweeps: must have at most 4 outputs');
+%! assert_host_error(6, @() label_sweeps(U, [], W, l, 1, [], []), 'label_sweeps:nargout', ...
+%!                   'label_sweeps: must have at most 5 outputs');
 
 %!test  # with no output requested, nothing is tested and nothing is returned
 %! clear ans;
 %! label_sweeps({}, {}, {}, {}, {}, {}, {});
 %! assert(~exist('ans', 'var'));
+
+%!test  # the driver's sweep loop with a trace, one sweep per call: the same return rule
+%! source = fullfile(fileparts(which('multiscale_labeling')), 'private', 'run_label_sweeps.m');
+%! dir = tempname();  mkdir(dir);
+%! copyfile(source, dir);
+%! addpath(dir);
+%! unwind_protect
+%!   W = sparse([2 1], [1 2], [-1 1], 2, 2);  U = zeros(2);  e = @(l) sum(l);
+%!   lastwarn('');
+%!   [l, sweeps, ~, pending, energies] = run_label_sweeps(U, [], W, [1; 1], Inf, [], [], e);
+%!   [~, id] = lastwarn();
+%!   assert(id, 'label_sweeps:cycle');
+%!   assert(l, [2; 2]);
+%!   assert(sweeps, 3);
+%!   assert(energies, [4; 2; 4]);
+%!   [el, esweeps] = label_sweeps(U, [], W, [1; 1], 10, [], []);
+%!   [l, sweeps, ~, ~, energies] = run_label_sweeps(U, [], W, [1; 1], 10, [], [], e);
+%!   assert(isequal(l, el) && sweeps == esweeps && numel(energies) == 10);
+%! unwind_protect_cleanup
+%!   rmpath(dir);
+%!   confirm_recursive_rmdir(false, 'local');
+%!   rmdir(dir, 's');
+%! end_unwind_protect

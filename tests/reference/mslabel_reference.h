@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <cstring>
+#include <map>
 #include <vector>
 
 namespace reference {
@@ -111,12 +113,34 @@ inline std::vector<double> matrix_label_sweep(Size n, Size labelCount, const dou
 // reads a node whose label changed after its own last visit (a clock counts the slots of
 // the sweeps). `visits` counts the needed visits, `pending` the nodes that would need one in
 // a next sweep (with maxSweeps = 0: the first sweep's). A null `start` or `moved` is [].
+//
+// Labellings are the same when every label has the same bits (l0 is the labelling after
+// sweep 0). With no limit (kNoLimit), the loop stops after the first sweep s whose
+// labelling is that after sweep 2^k - 1, the largest such number below s; `period` is then
+// s - (2^k - 1). With a limit, once the labelling after sweep s is that after an earlier
+// sweep t, every later sweep repeats the one s - t before it (its visits too, from one
+// period on); the whole periods left are counted, not swept, and the rest swept: the
+// loop's result, however large the limit. Visit counts stop at 2^64 - 1.
 struct Sweeps {
     std::vector<double> labels;
     Size sweeps = 0;
     Size visits = 0;
     std::vector<bool> pending;
+    Size period = 0;
 };
+
+constexpr Size kNoLimit = ~Size{0};
+
+inline std::vector<std::uint64_t> bits_of(const std::vector<double>& labels) {
+    std::vector<std::uint64_t> bits(labels.size());
+    if (!labels.empty()) std::memcpy(bits.data(), labels.data(), labels.size() * sizeof(double));
+    return bits;
+}
+
+inline bool same_labelling(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
 
 inline Sweeps label_sweeps(Size n, Size labelCount, const double* u, const double* v,
                            const Csc& w, const double* l0, Size maxSweeps, const bool* start,
@@ -146,6 +170,10 @@ inline Sweeps label_sweeps(Size n, Size labelCount, const double* u, const doubl
     const auto needs = [&](Size i) {
         return reads_any(i, [&](Size k) { return changedAt[k] > visitedAt[i]; });
     };
+    std::vector<std::vector<double>> after{r.labels};    // the labelling after each sweep
+    std::map<std::vector<std::uint64_t>, Size> seen{{bits_of(r.labels), 0}};  // and when
+    Size periodEnd = 0, period = 0, visitsThen = 0;      // a period being measured
+    bool counted = false;
     while (r.sweeps < maxSweeps) {
         const std::vector<double> next =
             v == nullptr ? uniform_label_sweep(n, labelCount, u, w, r.labels.data())
@@ -154,7 +182,7 @@ inline Sweeps label_sweeps(Size n, Size labelCount, const double* u, const doubl
         for (Size i = 0; i < n; ++i) {
             ++clock;
             if ((r.sweeps == 0 && first[i]) || needs(i)) {
-                ++r.visits;
+                r.visits = r.visits == kNoLimit ? kNoLimit : r.visits + 1;
                 visitedAt[i] = clock;
             }
             if (next[i] != r.labels[i]) changed = true, changedAt[i] = clock;
@@ -162,6 +190,28 @@ inline Sweeps label_sweeps(Size n, Size labelCount, const double* u, const doubl
         ++r.sweeps;
         r.labels = next;
         if (!changed) break;
+        if (maxSweeps == kNoLimit) {
+            Size checkpoint = 1;
+            while (2 * checkpoint <= r.sweeps) checkpoint *= 2;
+            if (same_labelling(r.labels, after[checkpoint - 1])) {
+                r.period = r.sweeps - (checkpoint - 1);
+                break;
+            }
+            after.push_back(r.labels);
+        } else if (!counted && period == 0) {
+            const auto earlier = seen.emplace(bits_of(r.labels), r.sweeps);
+            if (!earlier.second) {
+                period = r.sweeps - earlier.first->second;
+                periodEnd = r.sweeps + period, visitsThen = r.visits;
+            }
+        } else if (!counted && r.sweeps == periodEnd) {
+            const Size periods = (maxSweeps - r.sweeps) / period;
+            const Size each = r.visits - visitsThen;
+            r.sweeps += periods * period;
+            r.visits = each != 0 && periods > (kNoLimit - r.visits) / each ? kNoLimit
+                                                                        : r.visits + periods * each;
+            counted = true;
+        }
     }
     r.pending.assign(n, false);
     for (Size i = 0; i < n; ++i) r.pending[i] = needs(i);

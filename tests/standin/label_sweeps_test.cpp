@@ -1,7 +1,8 @@
 // label_sweeps through the stand-in host: against the reference (repeated one-sweep calls,
 // and which of their visits were needed) at every label-count path, in both cost forms, with
 // given start and moved sets and the sweep limit; hand-worked cases that show the visits of
-// a non-symmetric pattern, a stored zero and a diagonal entry; the outputs' forms; and the
+// a non-symmetric pattern, a stored zero and a diagonal entry; sweeps that never settle,
+// under no limit and under huge ones; the user's interrupt; the outputs' forms; and the
 // argument errors.
 #include <algorithm>
 #include <memory>
@@ -345,6 +346,227 @@ TEST(LabelSweeps, OutputsHaveTheirForms) {
     }
 }
 
+// --- Sweeps that never settle ----------------------------------------------------------------
+
+// Rings of the given lengths, 2 labels, no unary costs: node i of a ring reads the next node
+// alone, with weight -1, so it takes the label the next one does not hold. From all ones, a
+// ring of even length n repeats with period n - 1 after one sweep.
+struct Rings {
+    Array U, V, W;
+    std::vector<double> l0;
+};
+
+Rings rings(const std::vector<Size>& lengths) {
+    Size n = 0;
+    for (const Size length : lengths) n += length;
+    std::vector<mwIndex> jc{0}, ir;
+    Size first = 0;
+    for (const Size length : lengths) {
+        for (Size k = 0; k < length; ++k) ir.push_back(first + (k + 1) % length), jc.push_back(ir.size());
+        first += length;
+    }
+    return {full(n, 2, std::vector<double>(2 * n, 0.0)), none(),
+            sparse(n, n, jc, ir, std::vector<double>(n, -1.0)), std::vector<double>(n, 1.0)};
+}
+
+// A small problem whose sweeps may never settle: an asymmetric pattern, negative weights.
+Problem chasing_problem(std::uint64_t seed) {
+    Draw d(seed);
+    Problem p;
+    p.n = 1 + d.below(8);
+    p.labelCount = 1 + d.below(4);
+    p.potts = d.chance(0.6);
+    std::vector<double> u(p.n * p.labelCount);
+    for (double& x : u) x = d.halves(0, 2);
+    p.U = p.potts ? full(p.n, p.labelCount, u) : full(p.labelCount, p.n, u);
+    if (p.potts) {
+        p.V = none();
+    } else {
+        std::vector<double> v(p.labelCount * p.labelCount);
+        for (double& x : v) x = d.halves(-2, 2);
+        p.V = full(p.labelCount, p.labelCount, v);
+    }
+    std::vector<mwIndex> jc{0}, ir;
+    std::vector<double> w;
+    for (Size j = 0; j < p.n; ++j) {
+        for (Size k = 0; k < p.n; ++k) {
+            if (d.chance(0.4)) ir.push_back(k), w.push_back(d.halves(-4, 2));
+        }
+        jc.push_back(ir.size());
+    }
+    p.W = sparse(p.n, p.n, jc, ir, w);
+    for (Size i = 0; i < p.n; ++i) p.l0.push_back(start_label(d, p.labelCount));
+    return p;
+}
+
+// A call with all five outputs against the reference, the period included.
+::testing::AssertionResult settles_as_the_reference(const Problem& p, double maxSweeps) {
+    const Array L = column(p.l0), limit = scalar(maxSweeps), all = none();
+    const CallResult r = call(5, {p.U.get(), p.V.get(), p.W.get(), L.get(), limit.get(), all.get(), all.get()});
+    if (!succeeded(r)) return succeeded(r);
+    const Size limitCount = maxSweeps >= 18446744073709551616.0 ? ~Size{0} : static_cast<Size>(maxSweeps);
+    const reference::Sweeps e = expected(p, p.l0, limitCount, nullptr, nullptr);
+    ::testing::AssertionResult labels = is_label_column(r.outputs[0].get(), e.labels);
+    if (!labels) return labels << " (labels)";
+    const auto saturated = [](Size x) { return static_cast<double>(x); };
+    if (!same_bits(elements(r.outputs[1].get()), {saturated(e.sweeps)}) ||
+        !same_bits(elements(r.outputs[2].get()), {saturated(e.visits)}) ||
+        !same_bits(elements(r.outputs[4].get()), {saturated(e.period)})) {
+        return ::testing::AssertionFailure()
+               << "sweeps, visits, period " << *mxGetPr(r.outputs[1].get()) << ", "
+               << *mxGetPr(r.outputs[2].get()) << ", " << *mxGetPr(r.outputs[4].get())
+               << "; expected " << e.sweeps << ", " << e.visits << ", " << e.period;
+    }
+    if (logical_elements(r.outputs[3].get()) != e.pending) {
+        return ::testing::AssertionFailure() << "pending set differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const double kHugeLimits[] = {kInf, 18446744073709551616.0, 1e300, 1e15, 123456789, 1000, 20, 7, 1};
+
+// The cases that chase for ever, under no limit (Inf, and 2^64 and above, which act as
+// Inf) and under limits small and huge: the labels, sweeps, visits, pending set and period
+// of the loop of repeated sweeps, stopped at the documented return with no limit, and
+// with a limit as if every sweep were made.
+TEST(LabelSweeps, ChasesStopOrCountAsTheLoop) {
+    struct Case {
+        const char* name;
+        Problem p;
+    };
+    std::vector<Case> cases;
+    {  // node 1 reads -1 from node 2, node 2 reads +1 from node 1
+        Problem p;
+        p.n = 2, p.labelCount = 2;
+        p.U = full(2, 2, {0, 0, 0, 0}), p.V = none();
+        p.W = sparse(2, 2, {0, 1, 2}, {1, 0}, {-1, 1});
+        p.l0 = {1, 1};
+        cases.push_back({"two nodes", std::move(p)});
+    }
+    {  // a ring of three nodes with negative weights both ways
+        Problem p;
+        p.n = 3, p.labelCount = 2;
+        p.U = full(3, 2, {0, 0, 0, 0, 0, 0}), p.V = none();
+        p.W = sparse(3, 3, {0, 2, 4, 6}, {1, 2, 0, 2, 0, 1}, {-1, -1, -1, -1, -1, -1});
+        p.l0 = {1, 1, 1};
+        cases.push_back({"ring of three", std::move(p)});
+    }
+    {  // rings of periods 3, 5 and 7: a return after 106 sweeps to the labels after sweep 1
+        Rings r = rings({4, 6, 8});
+        Problem p;
+        p.n = 18, p.labelCount = 2;
+        p.U = std::move(r.U), p.V = std::move(r.V), p.W = std::move(r.W), p.l0 = r.l0;
+        cases.push_back({"rings", std::move(p)});
+    }
+    {  // a directed 4-cycle: each column and each row holds one entry, yet the pattern is
+       // not symmetric, and node k's readers are not those of its own column
+        Problem p;
+        p.n = 4, p.labelCount = 2;
+        p.U = full(4, 2, {0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0}), p.V = none();
+        p.W = sparse(4, 4, {0, 1, 2, 3, 4}, {1, 2, 3, 0}, {1, 1, 1, 1});
+        p.l0 = {1, 2, 1, 1};
+        cases.push_back({"directed 4-cycle", std::move(p)});
+    }
+    {  // found by the fuzz target, minimized: under Inf it never returned. Node 1 reads +Inf
+       // and -1e300 from nodes 2 and 3, node 3 +Inf from node 1 (node 2 only its diagonal).
+        Problem p;
+        p.n = 3, p.labelCount = 4;
+        p.U = full(3, 4, {0, 1.5, kInf, kInf, -2, -2, -2, -1.5, 0.5, 9.5, 9.5, 0.5}), p.V = none();
+        p.W = sparse(3, 3, {0, 2, 3, 4}, {1, 2, 1, 0}, {kInf, -1e300, kNaN, kInf});
+        p.l0 = {1, 1, 1};
+        cases.push_back({"fuzz finding", std::move(p)});
+    }
+    for (const Case& c : cases) {
+        for (const double limit : kHugeLimits) {
+            EXPECT_TRUE(settles_as_the_reference(c.p, limit)) << c.name << ", limit " << limit;
+        }
+    }
+    {  // found by the fuzz target: 6 visits a sweep for 2^63 sweeps, more than 2^64 - 1;
+       // a count stuck at its largest value must not wrap round in the sweeps after
+        Problem p;
+        p.n = 6, p.labelCount = 4;
+        p.U = full(6, 4, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, -1.5, -1, kNaN, -2, -2, 3.5, 2.5, -2, -2, 9, 9, 9});
+        p.V = none();
+        const double M = 1.7976931348623157e+308, B = 9.2233720368547758e+18;
+        p.W = sparse(6, 6, {0, 5, 10, 15, 18, 21, 24},
+                     {4, 2, 0, 1, 3, 4, 2, 0, 1, 3, 2, 0, 5, 3, 1, 3, 1, 5, 3, 1, 5, 3, 1, 5},
+                     {1, 1, 1, -B, 9, 9, -2, -2, -2, -2, -2, -2, 5.5, 1, kInf, B, 1, -1, M, kNaN, M, M, -B,
+                      0.99999999999999989});
+        p.l0 = {1, 1, M, M, 4, M};
+        EXPECT_TRUE(settles_as_the_reference(p, 9223372036854775808.0)) << "visit count";
+    }
+    {  // the same, found again: the count of the periods left stays below 2^64, the sweeps
+       // after them pass it
+        Problem p;
+        p.n = 2, p.labelCount = 3;
+        p.U = full(2, 3, {-2, 1, 1, 1, 1, kNaN}), p.V = none();
+        p.W = sparse(2, 2, {0, 2, 3}, {0, 1, 0}, {6.5, 5.5, -2});
+        p.l0 = {1, 1};
+        EXPECT_TRUE(settles_as_the_reference(p, 9223372036854775808.0)) << "visit count, later sweeps";
+    }
+    for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+        const Problem p = chasing_problem(seed);
+        for (const double limit : {kInf, 1e15, 50.0}) {
+            ASSERT_TRUE(settles_as_the_reference(p, limit)) << "seed " << seed << ", limit " << limit;
+        }
+    }
+}
+
+// With no limit and no fifth output, a return is reported by the warning label_sweeps:cycle,
+// once; asked for, the period comes as the fifth output and no warning is shown.
+TEST(LabelSweeps, AReturnIsReportedOnce) {
+    const Array U = full(2, 2, {0, 0, 0, 0}), V = none(), W = sparse(2, 2, {0, 1, 2}, {1, 0}, {-1, 1});
+    const Array l = column({1, 1}), inf = scalar(kInf), all = none();
+    standin::take_warnings();
+    const CallResult four = call(4, {U.get(), V.get(), W.get(), l.get(), inf.get(), all.get(), all.get()});
+    ASSERT_TRUE(succeeded(four));
+    const std::vector<standin::Warning> shown = standin::take_warnings();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].identifier, "label_sweeps:cycle");
+    // (2, 2) after sweep 1, (1, 1) after sweep 2, (2, 2) again after sweep 3.
+    EXPECT_TRUE(is_label_column(four.outputs[0].get(), {2, 2}));
+    EXPECT_TRUE(same_bits(elements(four.outputs[1].get()), {3}));
+    EXPECT_EQ(shown[0].message, "the labels after sweep 3 are those after sweep 1: the sweeps "
+                                "would repeat for ever, and stop there");
+    const CallResult five = call(5, {U.get(), V.get(), W.get(), l.get(), inf.get(), all.get(), all.get()});
+    ASSERT_TRUE(succeeded(five));
+    EXPECT_TRUE(same_bits(elements(five.outputs[4].get()), {2}));
+    EXPECT_TRUE(standin::take_warnings().empty());
+    // A limited chase and a settled run warn of nothing.
+    const Array limit = scalar(1000);
+    ASSERT_TRUE(succeeded(call(4, {U.get(), V.get(), W.get(), l.get(), limit.get(), all.get(), all.get()})));
+    const Array cU = chain_U(), cW = chain_W(), cl = column({2, 1, 2, 1});
+    ASSERT_TRUE(succeeded(call(4, {cU.get(), V.get(), cW.get(), cl.get(), inf.get(), all.get(), all.get()})));
+    EXPECT_TRUE(standin::take_warnings().empty());
+}
+
+// Rings of periods 3, 5, ..., 47: the labels return only after about 6e17 sweeps, so the
+// call runs until the user interrupts it. The host is asked throughout; once it answers
+// yes the call ends with label_sweeps:interrupted, and what it made is freed (the
+// sanitizer builds check that nothing leaks).
+TEST(LabelSweeps, AnInterruptEndsTheCall) {
+    const Rings r = rings({4, 6, 8, 12, 14, 18, 20, 24, 30, 32, 38, 42, 44, 48});
+    const Array l = column(r.l0), inf = scalar(kInf), limit = scalar(1e15), all = none();
+    for (const mxArray* maxSweeps : {inf.get(), limit.get()}) {
+        for (const std::uint64_t answers : {0u, 1u, 200u}) {
+            standin::interrupt_after(answers);
+            const CallResult c = call(4, {r.U.get(), r.V.get(), r.W.get(), l.get(), maxSweeps, all.get(), all.get()});
+            const std::uint64_t asked = standin::interrupt_questions();
+            standin::interrupt_after(~std::uint64_t{0});
+            ASSERT_TRUE(c.error) << answers;
+            EXPECT_EQ(c.error->identifier, "label_sweeps:interrupted");
+            EXPECT_EQ(c.error->message, "interrupted by the user (Ctrl-C)");
+            EXPECT_FALSE(c.argumentChanged);
+            EXPECT_EQ(asked, answers + 1);
+        }
+    }
+    // A call that settles asks too, and is not stopped.
+    standin::interrupt_after(~std::uint64_t{0});
+    const Array U = chain_U(), V = none(), W = chain_W(), cl = column({2, 1, 2, 1});
+    ASSERT_TRUE(succeeded(call(1, {U.get(), V.get(), W.get(), cl.get(), inf.get(), all.get(), all.get()})));
+    EXPECT_GE(standin::interrupt_questions(), 1u);
+}
+
 // --- Errors --------------------------------------------------------------------------------
 
 // A valid Potts call on the chain, with one argument replaced.
@@ -375,8 +597,8 @@ const ErrorCase kErrorCases[] = {
      "label_sweeps:nargin", "must have 7 inputs"},
     {"six arguments, no output", 0, [] { auto a = valid(-1, {}); a.pop_back(); return a; },
      "label_sweeps:nargin", "must have 7 inputs"},
-    {"five outputs", 5, [] { return valid(-1, {}); }, "label_sweeps:nargout",
-     "must have at most 4 outputs"},
+    {"six outputs", 6, [] { return valid(-1, {}); }, "label_sweeps:nargout",
+     "must have at most 5 outputs"},
     {"U sparse", 1, [] { return valid(0, sparse_empty(4, 2)); }, "label_sweeps:U",
      "U must be a real full double matrix"},
     {"V a cell", 1, [] { return valid(1, cell()); }, "label_sweeps:V",
@@ -394,8 +616,6 @@ const ErrorCase kErrorCases[] = {
     {"maxSweeps 1.5", 1, [] { return valid(4, scalar(1.5)); }, kLimit, kLimitMessage},
     {"maxSweeps NaN", 1, [] { return valid(4, scalar(kNaN)); }, kLimit, kLimitMessage},
     {"maxSweeps -Inf", 1, [] { return valid(4, scalar(-kInf)); }, kLimit, kLimitMessage},
-    {"maxSweeps 2^64", 1, [] { return valid(4, scalar(18446744073709551616.0)); }, kLimit,
-     kLimitMessage},
     {"maxSweeps two elements", 1, [] { return valid(4, row({1, 2})); }, kLimit, kLimitMessage},
     {"maxSweeps int32", 1, [] { return valid(4, numeric(mxINT32_CLASS, 1, 1)); }, kLimit,
      kLimitMessage},

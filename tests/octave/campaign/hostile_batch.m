@@ -63,7 +63,7 @@ function [broken, outcome] = run_and_check(c)
     'aggregate_costs', {{5, 'aggregate_costs:nargin', 'aggregate_costs:nargout'}}, ...
     'aggregate_couplings', {{3, 'aggregate_couplings:nargin', 'aggregate_couplings:nargout'}}, ...
     'coupling_fault', {{1, 'coupling_fault:nargin', 'coupling_fault:nargout'}}, ...
-    'label_sweeps', {{7, 'label_sweeps:nargin', 'label_sweeps:nargout', 4}});
+    'label_sweeps', {{7, 'label_sweeps:nargin', 'label_sweeps:nargout', 5}});
   p = protocol.(c.name);
   [inputs, inputsId, outputsId] = p{1:3};
   maxOutputs = 1;                              % the outputs a call may request, from 1
@@ -206,6 +206,8 @@ function broken = check_sweeps(out, U, V, W, l, maxSweeps, start, moved)
     broken = 'nodes pending after a sweep that changed nothing';
   elseif maxSweeps == 0 && !all(p)
     broken = 'nodes not pending with no sweep made';
+  elseif numel(out) > 4 && !isequal(out{5}, 0)
+    broken = sprintf('period %s under the finite limit %d', mat2str(out{5}), maxSweeps);
   end
 end
 

@@ -5,7 +5,7 @@ function c = hostile_call(seed, index)
   % values spoilt here and there. The same SEED and INDEX always give the same call.
   %
   % C.name      the routine
-  % C.outputs   the number of outputs requested (0 to 3; to 5 for label_sweeps)
+  % C.outputs   the number of outputs requested (0 to 3; to 6 for label_sweeps)
   % C.args      Octave code that builds each argument, one string each
   % C.wellFormed  true when every argument is of the valid kind, the sizes agree and the
   %             counts are right, so that the outcome is known:
@@ -115,17 +115,17 @@ function c = hostile_call(seed, index)
       hint = n;
     case 'label_sweeps'
       n = randi([0 6]); L = randi([0 4]);
-      c.outputs = randi([1 4]);
+      c.outputs = randi([1 5]);
       [c.args, ok(1:3)] = cost_problem_code(n, L);
       [lCount, ok(4)] = near(n); [startCount, ok(5)] = near(n); [movedCount, ok(6)] = near(n);
       c.args{4} = shaped_code(lCount, @() label(L));
-      % A few sweeps or many; a hurtful limit that is valid and large (Inf too) is cut to
-      % 50, since sweeps under negative weights may never settle.
+      % A few sweeps or many; a hurtful limit that is valid and large (Inf, and 2^64 and
+      % above, which act as Inf) is cut to 50, for the plain loop that checks the result.
       limit = randi([0 4]);
       if rand() < 0.2, limit = 50; end
       if rand() < 0.15
         limit = hurtful();
-        if limit == Inf || (limit >= 0 && limit < 2^64 && limit == fix(limit))
+        if limit >= 0 && limit == fix(limit)
           limit = min(limit, 50);
         else
           c.expected = 'label_sweeps:maxSweeps';
@@ -156,8 +156,8 @@ function c = hostile_call(seed, index)
   % Now and then a wrong number of outputs or of arguments.
   if rand() < 0.08
     if strcmp(c.name, 'label_sweeps')
-      c.outputs = randi([0 5]);
-      c.wellFormed = c.wellFormed && c.outputs >= 1 && c.outputs <= 4;
+      c.outputs = randi([0 6]);
+      c.wellFormed = c.wellFormed && c.outputs >= 1 && c.outputs <= 5;
     else
       c.outputs = randi([0 3]);
       c.wellFormed = c.wellFormed && c.outputs == 1;
