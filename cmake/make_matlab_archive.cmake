@@ -2,16 +2,18 @@
 # OUTPUT_DIR/mslabel-VERSION-glnxa64.zip. It unpacks to one folder, mslabel (so that
 # "help mslabel" prints its Contents.m), holding the modules (MODULES, a ,-list of files),
 # the help files of matlab/, every function of driver/ (when it exists) with its private/
-# folder beside them, the examples a user runs (EXAMPLES, a ,-list of names in examples/), LICENSE, NEWS, a README, and in
+# folder beside them, the examples a user runs (EXAMPLES, a ,-list of names in examples/),
+# the pages of doc/ that help texts cite in doc/ (DOCS, a ,-list), LICENSE, NEWS, a README, and in
 # source/ what the build script needs to compile the modules afresh. Run by the target
 # "dist"; the tests run it too.
-foreach(var SOURCE_DIR OUTPUT_DIR VERSION MODULES EXAMPLES)
+foreach(var SOURCE_DIR OUTPUT_DIR VERSION MODULES EXAMPLES DOCS)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "make_matlab_archive: ${var} is not set")
     endif()
 endforeach()
 string(REPLACE "," ";" MODULES "${MODULES}")
 string(REPLACE "," ";" EXAMPLES "${EXAMPLES}")
+string(REPLACE "," ";" DOCS "${DOCS}")
 set(name mslabel-${VERSION}-glnxa64)
 set(work ${OUTPUT_DIR}/${name})
 set(stage ${work}/mslabel)
@@ -36,6 +38,9 @@ file(COPY ${functions} DESTINATION ${stage})
 if(IS_DIRECTORY ${SOURCE_DIR}/driver/private)
     file(COPY ${SOURCE_DIR}/driver/private DESTINATION ${stage})
 endif()
+foreach(page IN LISTS DOCS)
+    file(COPY ${SOURCE_DIR}/doc/${page} DESTINATION ${stage}/doc)
+endforeach()
 file(COPY ${SOURCE_DIR}/LICENSE ${SOURCE_DIR}/NEWS DESTINATION ${stage})
 set(MSLABEL_VERSION ${VERSION})
 configure_file(${SOURCE_DIR}/packaging/matlab/README.md ${stage}/README.md @ONLY)

@@ -2,16 +2,19 @@
 # package format: DESCRIPTION, COPYING, INDEX, NEWS; inst/ with the help files of matlab/,
 # every function of driver/ (when it exists), the examples a user runs (EXAMPLES, a ,-list
 # of names in examples/) and mslabel.m (the overview of driver/Contents.m, for "help
-# mslabel"), and the project's Octave tests in inst/tests; src/ with the routines' sources
+# mslabel"), and the project's Octave tests in inst/tests; doc/ with the pages of doc/ that
+# help texts cite (DOCS, a ,-list of file names), which pkg install puts in the package's
+# folder beside the functions; src/ with the routines' sources
 # (ROUTINES, a ,-list), the host headers, the kernels, the core and a Makefile that builds them with
 # $(MKOCTFILE) --mex. Run by the target "octave_package"; the tests run it too.
-foreach(var SOURCE_DIR OUTPUT_DIR VERSION ROUTINES EXAMPLES)
+foreach(var SOURCE_DIR OUTPUT_DIR VERSION ROUTINES EXAMPLES DOCS)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "make_octave_package: ${var} is not set")
     endif()
 endforeach()
 string(REPLACE "," ";" ROUTINES "${ROUTINES}")
 string(REPLACE "," ";" EXAMPLES "${EXAMPLES}")
+string(REPLACE "," ";" DOCS "${DOCS}")
 set(name mslabel-${VERSION})
 set(stage ${OUTPUT_DIR}/${name})
 file(REMOVE_RECURSE ${stage} ${OUTPUT_DIR}/${name}.tar.gz)
@@ -39,6 +42,9 @@ endif()
 if(IS_DIRECTORY ${SOURCE_DIR}/driver/private)
     file(COPY ${SOURCE_DIR}/driver/private DESTINATION ${stage}/inst)
 endif()
+foreach(page IN LISTS DOCS)
+    file(COPY ${SOURCE_DIR}/doc/${page} DESTINATION ${stage}/doc)
+endforeach()
 
 # Tests: every Octave test and helper of the project that needs no source tree, and the
 # sources of the test helper modules, which the Makefile builds into inst/tests.
@@ -81,9 +87,10 @@ Title: Multiscale discrete labelling, with native compute kernels
 Description: Energy minimisation over a sparse graph of nodes that each take one
  of a set of labels (image segmentation and denoising, say): multiscale_labeling
  runs the multiscale method on unary costs and couplings; image_levels,
- image_unary_costs, grid_couplings and labels_to_image set up an image's problem
- and show its result; segmentation_example and multiscale_demo are worked
- examples. Native routines do the inner loops: ICM label sweeps with a Potts
+ image_unary_costs, stereo_unary_costs, pair_cost_matrix, grid_couplings and
+ labels_to_image set up an image's problem and show its result;
+ segmentation_example, multiscale_demo, stereo_example and denoising_example
+ are worked examples. Native routines do the inner loops: ICM label sweeps with a Potts
  or a general pair cost, column thinning of a sparse matrix, greedy anchor
  selection, and the energies and coarse problems of the multiscale driver.
  Exact, documented results and MATLAB-style errors. Start with: help mslabel.

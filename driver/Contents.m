@@ -10,10 +10,12 @@
 %   image_unary_costs   - N-by-L unary costs of an image's pixels against the levels
 %   grid_couplings      - couplings of an image grid, uniform or contrast-sensitive
 %   labels_to_image     - a labelling back to an image (label numbers or levels)
+%   stereo_unary_costs  - N-by-D matching costs of a rectified stereo pair's disparities
+%   pair_cost_matrix    - L-by-L pair costs V: Potts, linear, quadratic, truncated
 %
 % Labelling and its energy:
 %   icm_sweeps          - ICM sweeps until no label changes
-%   labeling_energy     - the energy of a labelling
+%   labeling_energy     - the energy of a labelling, and its unary and pair parts
 %
 % Compute kernels (native MEX routines):
 %   uniform_label_sweep - one ICM sweep with a Potts pair cost
@@ -38,5 +40,11 @@
 %   segmentation_example - a colour image into k classes, and a foreground against its
 %                          background
 %   multiscale_demo      - a noisy grey image by ICM and by the multiscale method
+%   stereo_example       - disparities of a random-dot stereo pair, ICM against the
+%                          multiscale method, with a truncated linear prior
+%   denoising_example    - a noisy image restored on 256 grey levels with a truncated
+%                          quadratic prior
+%   multiscale_compare   - the driver's design choices measured on generated images
+%                          (minutes; prints a table, writes no file)
 %
 % Type "help NAME" for any function above.

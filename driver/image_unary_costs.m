@@ -13,7 +13,10 @@ function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
   %   it (uint8 divided by 255, uint16 by 65535, a signed class from its least value to
   %   its greatest), so that LEVELS and SIGMA are in the units of [0, 1] for it, as
   %   IMAGE_LEVELS gives them; a double, single or logical IMG is taken as it is, and
-  %   LEVELS and SIGMA are in its units.
+  %   LEVELS and SIGMA are in its units. With an integer IMG, levels in grey levels are
+  %   given in its class (uint8([0; 128; 255]) for a uint8 IMG) and mapped like it; double
+  %   LEVELS outside [0, 1] and a SIGMA above 1 (the whole range), which only grey levels
+  %   could mean, are refused (:levels, :sigma) with the fix (LEVELS / 255, SIGMA / 255).
   %
   %   Choosing SIGMA and the coupling weight. The costs are in units of the noise: a
   %   pixel right on its level costs 0, one SIGMA away from it 1/2, and with levels D
@@ -23,12 +26,17 @@ function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
   %   is an estimate). The pair cost then weighs against these units: under a 4-connected
   %   Potts prior of weight LAMBDA (GRID_COUPLINGS(SZ, 4, LAMBDA)) a lone pixel among four
   %   neighbours of another label changes to their label when its own label saves it less
-  %   than 4*LAMBDA, and a boundary costs LAMBDA per pixel of its length. LAMBDA near 1 to
-  %   2 (twice to four times the cost of a pixel one SIGMA off its level) smooths away
-  %   isolated errors and keeps regions of a few pixels' width; a larger LAMBDA rounds
-  %   off corners and removes thin parts, a smaller one leaves more noise. Scaling the
-  %   costs (SIGMA) and LAMBDA together changes nothing. Measured tables: doc/options.md
-  %   (source tree).
+  %   than 4*LAMBDA, and a boundary costs LAMBDA per pixel of its length. Scaling the
+  %   costs (SIGMA) and LAMBDA together changes nothing. The weight that suits, measured
+  %   on photographs (GRID_COUPLINGS' help has the advice in full): LAMBDA = 2 on a noisy
+  %   image, whose SIGMA is the noise; and the median gap g between each pixel's least and
+  %   second-least cost when g is larger, as on a clean photograph, whose SIGMA is then
+  %   its texture and shading within a level (small against the levels' spacing, so that
+  %   LAMBDA = 1 moves only 3 to 7% of the pixels):
+  %       s = sort(U, 2);  g = median(s(:, 2) - s(:, 1));  lambda = max(2, g);
+  %   The tables: doc/options.md, in the folder doc beside this file in the package and
+  %   the archive (fullfile(fileparts(which('image_unary_costs')), 'doc', 'options.md')),
+  %   and in the source tree.
   %
   %   Errors: image_unary_costs:nargin, :nargout, :image, :levels and :sigma.
   %
@@ -51,11 +59,10 @@ function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
           'LEVELS must be a real full L-by-C matrix (C = %d channels); got %s', C, ...
           describe_value(levels));
   end
-  levels = pixel_values(levels);
   if C == 1 && size(levels, 1) == 1
     levels = levels(:);                  % a grey image's levels as a row
   end
-  if size(levels, 2) ~= C || ~all(isfinite(levels(:)))
+  if size(levels, 2) ~= C || ~all(isfinite(double(levels(:))))
     error('image_unary_costs:levels', ...
           'LEVELS must be L-by-%d (one column per channel of IMG) and finite; got %s', C, ...
           describe_value(levels));
@@ -66,15 +73,28 @@ function [U, varargout] = image_unary_costs(img, levels, sigma, varargin)
           describe_value(sigma));
   end
   sigma = double(sigma);
-  % Each difference divided by SIGMA before it is squared, so that a tiny SIGMA does not
-  % turn 2*SIGMA^2 into 0.
-  U = zeros(size(X, 1), size(levels, 1));
-  for c = 1:C
-    U = U + ((X(:, c) - levels(:, c).') / sigma) .^ 2;
-  end
-  U = U / 2;
-  if ~all(isfinite(U(:)))
-    error('image_unary_costs:sigma', ...
-          'SIGMA = %g is too small for these values: a cost overflows or is NaN', sigma);
+  % Double levels or a sigma that only grey levels could mean, with an integer image.
+  check_integer_units('image_unary_costs', class(img), levels, sigma);
+  levels = pixel_values(levels);
+  % Made a block of pixels at a time, into U, so that the peak is U and one block (a
+  % whole-image expression would hold several arrays of U's size at once). Each
+  % difference divided by SIGMA before it is squared, so that a tiny SIGMA does not turn
+  % 2*SIGMA^2 into 0.
+  N = size(X, 1);
+  L = size(levels, 1);
+  U = zeros(N, L);
+  block = max(1, floor(2^18 / L));
+  for first = 1:block:N
+    i = first:min(N, first + block - 1);
+    B = zeros(numel(i), L);
+    for c = 1:C
+      B = B + ((X(i, c) - levels(:, c).') / sigma) .^ 2;
+    end
+    B = B / 2;
+    if ~all(isfinite(B(:)))
+      error('image_unary_costs:sigma', ...
+            'SIGMA = %g is too small for these values: a cost overflows or is NaN', sigma);
+    end
+    U(i, :) = B;
   end
 end

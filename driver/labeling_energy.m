@@ -1,4 +1,4 @@
-function [e, varargout] = labeling_energy(U, W, l, V, varargin)
+function [e, data, pair, varargout] = labeling_energy(U, W, l, V, varargin)
   % LABELING_ENERGY The energy of a labelling of a graph.
   %   E = LABELING_ENERGY(U, W, L) returns the Potts energy
   %       E = sum_i U(i, L(i)) + sum_{i<j} W(i,j) * [L(i) ~= L(j)]
@@ -8,6 +8,11 @@ function [e, varargout] = labeling_energy(U, W, l, V, varargin)
   %
   %   E = LABELING_ENERGY(U, W, L, V) uses the L-by-L pair costs V (symmetric) instead of
   %   Potts: E = sum_i U(i, L(i)) + sum_{i<j} W(i,j) * V(L(i), L(j)).
+  %
+  %   [E, EDATA, EPAIR] = LABELING_ENERGY(...) also returns the two parts of E: EDATA =
+  %   sum_i U(i, L(i)), the unary costs, and EPAIR, the pair costs (E = EDATA + EPAIR).
+  %   Their ratio shows how much the prior weighs against the data, for tuning the
+  %   coupling weight (GRID_COUPLINGS' help has the advice).
   %
   %   Each pair i<j is counted once, from the entries of W above its diagonal, so the
   %   sum is that of the stated formula for a symmetric W. U, W and V of any real numeric
@@ -25,7 +30,7 @@ function [e, varargout] = labeling_energy(U, W, l, V, varargin)
   if nargin ~= 3 && nargin ~= 4
     error('labeling_energy:nargin', 'labeling_energy takes 3 or 4 arguments, not %d', nargin);
   end
-  check_outputs('labeling_energy', nargout, 1);
+  check_outputs('labeling_energy', nargout, 3);
   [N, L] = size(U);
   if ~(isnumeric(U) || islogical(U)) || ~isreal(U) || issparse(U) || ~ismatrix(U)
     error('labeling_energy:U', 'U must be a real full N-by-L matrix; got %s', ...
@@ -50,15 +55,16 @@ function [e, varargout] = labeling_energy(U, W, l, V, varargin)
   U = double(U);
   [i, j, w] = find(triu(W, 1));
   w = double(w);
-  e = sum(U((l - 1) * N + (1:N)'));
+  data = sum(U((l - 1) * N + (1:N)'));
   if nargin < 4
-    e = e + sum(w(l(i) ~= l(j)));
+    pair = sum(w(l(i) ~= l(j)));
   else
     if ~(isnumeric(V) || islogical(V)) || ~isreal(V) || ~isequal(size(V), [L L])
       error('labeling_energy:V', 'V must be a real L-by-L matrix (L = %d); got %s', L, ...
             describe_value(V));
     end
     V = double(full(V));
-    e = e + sum(w .* V((l(j) - 1) * L + l(i)));
+    pair = sum(w .* V((l(j) - 1) * L + l(i)));
   end
+  e = data + pair;
 end

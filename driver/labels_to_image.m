@@ -12,7 +12,8 @@ function [out, varargout] = labels_to_image(l, sz, levels, varargin)
   %   a row is grey only when C is 1. So pass SIZE(IMG) with the levels of a colour image:
   %   LABELS_TO_IMAGE(L, SIZE(IMG), IMAGE_LEVELS(IMG, 1)) is a colour image. Integer
   %   LEVELS are mapped onto [0, 1] as im2double maps them (uint8 divided by 255), as the
-  %   other helpers map an integer image; the result is double. Labels must be whole
+  %   other helpers map an integer image; double LEVELS are taken as they are (no image
+  %   comes, so there are no units to check); the result is double. Labels must be whole
   %   numbers from 1 to the number of levels.
   %
   %   Errors: labels_to_image:nargin, :nargout, :size, :labels and :levels.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# check_matlab_archive.sh ARCHIVE ELF_CHECK SOURCE_DIR EXAMPLES ROUTINE...: unpacks the
+# check_matlab_archive.sh ARCHIVE ELF_CHECK SOURCE_DIR EXAMPLES DOCS ROUTINE...: unpacks the
 # binary archive for MATLAB and checks that it holds the one folder mslabel with each
 # routine's .mexa64, every function of SOURCE_DIR's matlab/ (but the build script) and
 # driver/ folders, the driver's private functions in private/, the EXAMPLES (a ,-list of
-# names in examples/), LICENSE, NEWS, a README naming the archive's version, and in source/
+# names in examples/), the DOCS (a ,-list of pages of doc/) in doc/, LICENSE, NEWS, a README naming the archive's version, and in source/
 # what the build script needs; and that the modules pass the ELF check. With OCTAVE set (an
 # Octave program), it also follows the README as an Octave user of the archive would, in
 # one fresh Octave with a home folder of its own: the install steps (the folder on the path,
@@ -12,8 +12,8 @@
 # session), then the first steps, which run the examples into a temporary folder, and the
 # set-up of a problem.
 set -u
-archive=$1 elf_check=$2 source_dir=$3 examples=$4
-shift 4
+archive=$1 elf_check=$2 source_dir=$3 examples=$4 docs=$5
+shift 5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -42,6 +42,9 @@ done
 for function in "$source_dir"/driver/private/*.m; do
     [ -f "$function" ] || continue
     cmp -s "$function" "$dir/private/$(basename "$function")" || fail "lacks private/$(basename "$function"), or holds another"
+done
+for page in ${docs//,/ }; do
+    cmp -s "$source_dir/doc/$page" "$dir/doc/$page" || fail "lacks doc/$page, or holds another"
 done
 for file in LICENSE NEWS README.md Contents.m source/VERSION source/matlab/mslabel_build.m \
         source/host/mexfunction.map source/kernels/views.h; do
@@ -88,7 +91,8 @@ if [ -n "${OCTAVE:-}" ]; then
           printf('STEP build: ThinColumns is [%s]\n', found); exit(1);
         end
         $first
-        pictures = {'segmentation_example.png', 'multiscale_demo.png', 'multiscale_energy.png'};
+        pictures = {'segmentation_example.png', 'multiscale_demo.png', 'multiscale_energy.png', ...
+                    'stereo_example.png', 'denoising_example.png'};
         for i = 1:numel(pictures)
           if ! exist(fullfile('$work/tmp', pictures{i}), 'file')
             printf('STEP first: no %s in tempdir\n', pictures{i}); exit(1);

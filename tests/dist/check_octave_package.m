@@ -1,12 +1,14 @@
-function check_octave_package(tarball, elf_check, source_dir)
-  % CHECK_OCTAVE_PACKAGE(TARBALL, ELF_CHECK, SOURCE_DIR) installs the Octave package TARBALL
-  % into a new temporary prefix, with package lists of its own (the user's are never read or
-  % written) and checks that no warning came, loads it, checks that it holds every function
-  % of SOURCE_DIR's matlab/ (but the build script) and driver/ folders, that "help mslabel"
-  % prints the overview and "pkg describe" the function index, that each routine is
-  % callable and shows its help, that the examples run and write their pictures, that its
-  % modules pass ELF_CHECK --octave, and runs the package's own tests with pkg test. Ends
-  % Octave with status 0 when all of that passed, 1 otherwise.
+function check_octave_package(tarball, elf_check, source_dir, examples, docs)
+  % CHECK_OCTAVE_PACKAGE(TARBALL, ELF_CHECK, SOURCE_DIR, EXAMPLES, DOCS) installs the
+  % Octave package TARBALL into a new temporary prefix, with package lists of its own (the
+  % user's are never read or written) and checks that no warning came, loads it, checks
+  % that it holds every function of SOURCE_DIR's matlab/ (but the build script) and
+  % driver/ folders, the EXAMPLES (a ,-list of names in examples/) and, in doc/ beside
+  % them, the DOCS (a ,-list of pages of doc/, found as the help texts say), that "help
+  % mslabel" prints the overview and "pkg describe" the function index, that each routine
+  % is callable and shows its help, that the examples run and write their pictures, that
+  % its modules pass ELF_CHECK --octave, and runs the package's own tests with pkg test.
+  % Ends Octave with status 0 when all of that passed, 1 otherwise.
   crash_dumps_octave_core(false);
   work = tempname();
   mkdir(work);
@@ -39,6 +41,19 @@ function check_octave_package(tarball, elf_check, source_dir)
       end
     end
     assert(! exist(fullfile(folder, 'mslabel_build.m'), 'file'));
+    for name = strsplit(examples, ',')
+      file = fullfile(folder, [name{1} '.m']);
+      assert(exist(file, 'file') == 2 && strcmp(fileread(file), ...
+             fileread(fullfile(source_dir, 'examples', [name{1} '.m']))), ...
+             'the package lacks the example %s, or holds another', name{1});
+    end
+    for page = strsplit(docs, ',')
+      # where the help texts send the reader
+      file = fullfile(fileparts(which('image_unary_costs')), 'doc', page{1});
+      assert(exist(file, 'file') == 2 && strcmp(fileread(file), ...
+             fileread(fullfile(source_dir, 'doc', page{1}))), ...
+             'the package lacks doc/%s, or holds another', page{1});
+    end
 
     % What a new user meets first: the overview, the function index, the examples.
     overview = evalc('help mslabel');
@@ -59,8 +74,10 @@ function check_octave_package(tarball, elf_check, source_dir)
     % The examples run from the package, each writing its pictures into the folder given.
     pictures = fullfile(work, 'pictures');
     mkdir(pictures);
-    evalc('segmentation_example(pictures); multiscale_demo(pictures, 64);');
-    for name = {'segmentation_example.png', 'multiscale_demo.png', 'multiscale_energy.png'}
+    evalc(['segmentation_example(pictures); multiscale_demo(pictures, 64); ' ...
+           'stereo_example(pictures, 48); denoising_example(pictures, 48);']);
+    for name = {'segmentation_example.png', 'multiscale_demo.png', 'multiscale_energy.png', ...
+                'stereo_example.png', 'denoising_example.png'}
       assert(exist(fullfile(pictures, name{1}), 'file') == 2, 'the examples wrote no %s', name{1});
     end
 

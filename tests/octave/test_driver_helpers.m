@@ -408,11 +408,11 @@
 %!   assert(err.message, 'V must be finite; V(2,1) is Inf');
 %! end
 
-%!test  # too many inputs or outputs: NAME:nargin and NAME:nargout, as the routines give
+%!test  # too many inputs or outputs: NAME:nargin and NAME:nargout, as the driver's routines give
 %! U = zeros(4, 2); W = grid_couplings([2 2], 4, 1); img = zeros(2);
 %! calls = {  # the routine, valid arguments, the most outputs
 %!   @icm_sweeps,          {U, W, [1 1 1 1], 1, []},  3
-%!   @labeling_energy,     {U, W, [1 1 1 1], 1 - eye(2)}, 1
+%!   @labeling_energy,     {U, W, [1 1 1 1], 1 - eye(2)}, 3
 %!   @image_levels,        {img, 1, 1},               2
 %!   @image_unary_costs,   {img, 0, 1},               1
 %!   @grid_couplings,      {[2 2], 4, 1, img, 1},     1
@@ -440,3 +440,88 @@
 %!     end
 %!   end
 %! end
+
+%!test  # the four kernels keep their fixed identifiers for a wrong count, the driver's routines not
+%! U = zeros(4, 2); W = grid_couplings([2 2], 4, 1); l = [1; 1; 1; 1];
+%! calls = {  # two outputs asked of a call with valid arguments, the identifier, the message
+%!   @() uniform_label_sweep(U.', W, l),              'uniform_label_sweep:line_78'
+%!   @() matrix_label_sweep(U.', W, l, 1 - eye(2)),   'matrix_label_sweep:line_83'
+%!   @() ThinColumns(W, 1),                           'ThinColumns:line_84'
+%!   @() SelectAnchors(W, 0.3, (1:4)'),               'SelectAnchors:line_67'
+%!   @() label_energy(U, W, l, []),                   'label_energy:nargout'
+%!   @() coupling_fault(W),                           'coupling_fault:nargout'
+%! };
+%! for k = 1:rows(calls)
+%!   try
+%!     [a, b] = calls{k, 1}();
+%!     error('test:noError', 'case %d gave two outputs', k);
+%!   catch err
+%!     assert(err.identifier, calls{k, 2}, err.message);
+%!     assert(! isempty(strfind(err.message, 'must have exactly 1 output')), err.message);
+%!   end
+%! end
+
+%!test  # integer images: levels or a sigma that only grey levels could mean are refused
+%! img8 = uint8([0 128 255; 10 20 30]);
+%! check_errors(@image_unary_costs, {
+%!   {img8, [0; 128; 255], 0.1},          'image_unary_costs:levels', 'LEVELS(2,1) = 128: pass LEVELS / 255'
+%!   {img8, [0 0.5 1.5], 0.1},            'image_unary_costs:levels', 'LEVELS(3,1) = 1.5'
+%!   {img8, [-0.1 0.5], 0.1},             'image_unary_costs:levels', 'LEVELS(1,1) = -0.1'
+%!   {img8, [0; 0.5; 1], 20},             'image_unary_costs:sigma',  'for 20 grey levels pass 20 / 255 = 0.07843'
+%!   {img8, uint8([0; 128; 255]), 20},    'image_unary_costs:sigma',  'read as its grey levels divided by 255'
+%!   {int16(img8), [0; 3], 0.1},          'image_unary_costs:levels', 'pass (LEVELS + 32768) / 65535'
+%!   {uint16(img8), [0; 1], 1.5},         'image_unary_costs:sigma',  'a uint16 IMG, which is read as its grey levels divided by 65535'
+%!   {cat(3, img8, img8), [0 0; 1 255], 0.1}, 'image_unary_costs:levels', 'LEVELS(2,2) = 255'
+%! });
+%! check_errors(@grid_couplings, {
+%!   {size(img8), 4, 1, img8, 20},        'grid_couplings:sigma',     'SIGMA must be at most 1 for a uint8 IMG'
+%!   {size(img8), 8, 1, int8(img8), 2},   'grid_couplings:sigma',     'an int8 IMG, which is read as its grey levels from -128 (0) to 127 (1)'
+%! });
+%! # at the edges of [0, 1], and every level and sigma of a double image, as before
+%! assert(image_unary_costs(img8, [0; 1], 1), image_unary_costs(double(img8) / 255, [0; 1], 1));
+%! assert(size(grid_couplings(size(img8), 4, 1, img8, 1)), [6 6]);
+%! assert(image_unary_costs(double(img8), [0; 128; 255], 20)(1, :), [0 128 255] .^ 2 / 800, 1e-12);
+%! assert(nnz(grid_couplings(size(img8), 4, 1, double(img8), 20)), 14);
+%! # grey levels given in the image's class are its own units
+%! assert(image_unary_costs(img8, uint8([0; 128; 255]), 0.1), ...
+%!        image_unary_costs(img8, [0; 128; 255] / 255, 0.1));
+
+%!test  # grids and images made in several blocks equal the formula over all pixels
+%! # grid_couplings fills W a few image columns at a time (2^16 pixels or one column),
+%! # image_unary_costs a few thousand pixels at a time (2^18 / L): both cross blocks here.
+%! rand('state', 5);
+%! for sz = {[40000 3], [300 250]}
+%!   nr = sz{1}(1); nc = sz{1}(2); N = nr * nc;
+%!   img = rand(nr, nc, 2);
+%!   img(:, 2, :) = 0.5;                          # equal neighbours, weight exp(0)
+%!   [r, c] = ndgrid(1:nr, 1:nc);
+%!   for conn = [4 8]
+%!     steps = [0 1 1; 1 0 1];                    # right, down; for 8 the diagonals
+%!     if conn == 8
+%!       steps = [steps; 1 1 1 / sqrt(2); -1 1 1 / sqrt(2)];
+%!     end
+%!     i = []; j = []; w = []; u = [];
+%!     X = reshape(img, N, 2);
+%!     for s = 1:rows(steps)
+%!       ok = r + steps(s, 1) >= 1 & r + steps(s, 1) <= nr & c + steps(s, 2) <= nc;
+%!       p = sub2ind([nr nc], r(ok), c(ok));
+%!       q = sub2ind([nr nc], r(ok) + steps(s, 1), c(ok) + steps(s, 2));
+%!       d2 = sum((X(p, :) - X(q, :)) .^ 2, 2) / 0.3 ^ 2;
+%!       i = [i; p]; j = [j; q];
+%!       u = [u; repmat(1.5 * steps(s, 3), numel(p), 1)];
+%!       w = [w; 1.5 * steps(s, 3) * exp(-d2 / 2)];
+%!     end
+%!     expected = sparse([i; j], [j; i], [w; w], N, N);
+%!     W = grid_couplings(sz{1}, conn, 1.5, img, 0.3);
+%!     assert(nnz(W), nnz(expected));
+%!     assert(max(abs(nonzeros(W - expected))) < 1e-15);
+%!     assert(isequal(grid_couplings(sz{1}, conn, 1.5), sparse([i; j], [j; i], [u; u], N, N)));
+%!   end
+%! end
+%! levels = rand(300, 2);
+%! U = image_unary_costs(img(1:50, 1:40, :), levels, 0.2);
+%! X = reshape(img(1:50, 1:40, :), [], 2);
+%! assert(U, ((X(:, 1) - levels(:, 1)') .^ 2 + (X(:, 2) - levels(:, 2)') .^ 2) / 0.08, 1e-12);
+%! # a cost that overflows in a later block than the first is found
+%! x = zeros(1, 5000); x(end) = 1e300;
+%! check_errors(@image_unary_costs, {{x, linspace(0, 1, 300), 1e-10}, 'image_unary_costs:sigma', 'overflows'});
