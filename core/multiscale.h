@@ -291,13 +291,13 @@ private:
     Report report_;
     std::unique_ptr<std::unique_ptr<Level>[]> levelsOwner_;
     Size levelCapacity_ = 0;
-    Buffer<double> order_;       // the visiting order of the level being coarsened
+    Buffer<double> order_;       // the visiting order of the level being coarsened; in the
+                                 // refining pass, the labels carried to a level
     Buffer<double> fineOrder_;   // a given order, carried down level by level
     Size fineOrderCount_ = 0;
     Buffer<unsigned char> anchors_;
     Buffer<double> assigned_;
     Buffer<Size> coarseNumber_;
-    Buffer<double> carried_;
     Buffer<unsigned char> replaced_;
     Buffer<double> before_;     // the labels before a call of the sweeps
     Buffer<double> entry_;      // the labels before a level's sweeps
@@ -549,6 +549,8 @@ inline Run::Swept Run::sweep_level(Level& lev, Size maxSweeps, const unsigned ch
             }
         }
     }
+    // (The labels on entry, not those before the last call: a traced run's last call may
+    // make no sweep, when it is interrupted at its start.)
     bool moved = total.sweeps > 1;
     if (total.sweeps == 1) {
         for (Size i = 0; i < n && !moved; ++i) moved = lev.labels.data()[i] != in[i];
@@ -779,7 +781,7 @@ inline Status Run::run(double* labels) {
             const unsigned char* replaced = nullptr;
             if (k + 1 < levels) {
                 const Level& coarse = level(k + 1);
-                double* const carried = carried_.room(lev.n);
+                double* const carried = order_.room(lev.n);  // no order is drawn now
                 {
                     const detail::Timer timer(sec, kCoarseningPhase);
                     const Size* const strongest = lev.strongest.data();
