@@ -47,6 +47,12 @@ for round in 1 2 3 4 5; do
     kill -INT "$pid"
     send "printf('#back $round %.6f %d\n', time(), rss()); fflush(stdout);"
     wait_for "back $round"
+    # An interrupted call prints no error: one that failed at once would pass for it.
+    if sed -n "/#calling $round/,/#back $round/p" "$work/out" | grep -q "error:"; then
+        echo "FAIL: the call raised an error instead of being interrupted:" >&2
+        sed -n "/#calling $round/,/#back $round/p" "$work/out" >&2
+        status=1
+    fi
     back=$(sed -n "s/.*#back $round \([0-9.]*\) .*/\1/p" "$work/out")
     kb=$(sed -n "s/.*#back $round [0-9.]* \([0-9]*\).*/\1/p" "$work/out")
     delay=$(awk -v a="$back" -v b="$sent" 'BEGIN { printf "%.3f", a - b }')
