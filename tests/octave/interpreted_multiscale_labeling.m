@@ -8,15 +8,8 @@ function [l, info, varargout] = interpreted_multiscale_labeling(U, W, varargin)
   % MULTISCALE_RUN), which it then takes one after another. Its sweep loop is
   % RUN_LABEL_SWEEPS, beside it (the driver's private one as it was).
   routine_clock('start');
-  if nargin < 2
-    error('multiscale_labeling:nargin', ...
-          'multiscale_labeling takes U, W and options (a struct or name-value pairs); got %d argument(s)', ...
-          nargin);
-  end
-  check_outputs('multiscale_labeling', nargout, 2);
-  check_labeling_problem(U, W);
   [N, L] = size(U);
-  opt = labeling_options(varargin, N, L);
+  opt = labeling_options(varargin);
 
   info = struct('energyStart', 0, 'energy', 0, 'cycles', 0, 'levels', empty_levels(), ...
                 'time', [], 'trace', zeros(0, 3), 'visits', zeros(0, 4));
@@ -399,311 +392,38 @@ function ord = next_drawn_order(N, orders)
 end
 
 % ---------------------------------------------------------------------------------------
-% driver/private/check_labeling_problem.m as it was.
+% Options.
 
-function check_labeling_problem(U, W)
-  % CHECK_LABELING_PROBLEM Raises multiscale_labeling:U or :W unless U and W make a
-  % problem the driver can label: U as CHECK_UNARY_COSTS takes it, with no NaN, no -Inf,
-  % at least one label and an allowed label (a cost below +Inf) at every node; W as
-  % CHECK_COUPLINGS takes it.
-  check_unary_costs('multiscale_labeling', U, W);
-  [N, L] = size(U);
-  bad = find(isnan(U), 1);
-  if ~isempty(bad)
-    [i, a] = ind2sub([N L], bad);
-    error('multiscale_labeling:U', 'U must not hold NaN; U(%d,%d) is NaN', i, a);
-  end
-  bad = find(U == -Inf, 1);
-  if ~isempty(bad)
-    [i, a] = ind2sub([N L], bad);
-    error('multiscale_labeling:U', 'U must not hold -Inf; U(%d,%d) is -Inf', i, a);
-  end
-  if L < 1 && N > 0
-    error('multiscale_labeling:U', ...
-          'U must have at least one column (one per label); got %s', describe_value(U));
-  end
-  bad = find(all(U == Inf, 2), 1);
-  if ~isempty(bad)
-    error('multiscale_labeling:U', ...
-          'U(%d,:) is +Inf for every label: node %d has no allowed label', bad, bad);
-  end
-  check_couplings('multiscale_labeling', W, N);
-end
-
-% ---------------------------------------------------------------------------------------
-% driver/private/check_unary_costs.m as it was.
-
-function check_unary_costs(caller, U, W)
-  % CHECK_UNARY_COSTS Raises CALLER:U unless U is a real full double matrix with one row
-  % per node (N-by-L); the message names what came, and says when U looks transposed
-  % against the square W (CHECK_TRANSPOSED).
-  if ~isa(U, 'double') || ~isreal(U) || issparse(U) || ~ismatrix(U)
-    error([caller ':U'], 'U must be a real full double N-by-L matrix; got %s', ...
-          describe_value(U));
-  end
-  check_transposed(caller, U, W);
-end
-
-% ---------------------------------------------------------------------------------------
-% driver/private/check_transposed.m as it was.
-
-function check_transposed(caller, U, W)
-  % CHECK_TRANSPOSED Raises CALLER:U when U's columns, not its rows, match the order of the
-  % square W: U was given transposed (L-by-N) where one row per node (N-by-L) is taken.
-  [N, L] = size(U);
-  if ismatrix(U) && ismatrix(W) && size(W, 1) == size(W, 2) && L == size(W, 1) && N ~= L
-    error([caller ':U'], ...
-          'U must be N-by-L, one row per node; got a %d-by-%d U and a %d-by-%d W: U looks transposed (pass U.'')', ...
-          N, L, size(W, 1), size(W, 2));
-  end
-end
-
-% ---------------------------------------------------------------------------------------
-% driver/private/check_couplings.m as it was.
-
-function check_couplings(caller, W, N)
-  % CHECK_COUPLINGS Raises CALLER:W unless W is a real sparse double N-by-N matrix that is
-  % finite, non-negative and symmetric (on other couplings ICM may never stop). The
-  % message names the first entry not finite, else the first negative one, else the first
-  % W(i,j) ~= W(j,i), in column-major order: COUPLING_FAULT finds it in one pass over W's
-  % storage, without a transposed copy or a list of its entries.
-  if ~issparse(W) || ~isa(W, 'double') || ~isreal(W)
-    error([caller ':W'], 'W must be a real sparse double matrix; got %s', describe_value(W));
-  end
-  if ~isequal(size(W), [N N])
-    error([caller ':W'], 'W must be N-by-N, N = size(U,1) = %d; got %s', N, describe_value(W));
-  end
-  fault = coupling_fault(W);
-  i = fault(2);
-  j = fault(3);
-  switch fault(1)
-    case 1
-      error([caller ':W'], 'W must be finite; W(%d,%d) is %g', i, j, full(W(i, j)));
-    case 2
-      error([caller ':W'], 'W must be non-negative; W(%d,%d) is %g', i, j, full(W(i, j)));
-    case 3
-      error([caller ':W'], 'W must be symmetric; W(%d,%d) is %g but W(%d,%d) is %g', ...
-            i, j, full(W(i, j)), j, i, full(W(j, i)));
-  end
-end
-
-% ---------------------------------------------------------------------------------------
-% driver/private/check_pair_costs.m as it was.
-
-function check_pair_costs(caller, V, L, finite)
-  % CHECK_PAIR_COSTS Raises CALLER:V unless V is a real full double L-by-L matrix that is
-  % symmetric (on other pair costs ICM may never stop) and holds no NaN; with FINITE
-  % true, no Inf either. The message names the first offending entry.
-  if ~isa(V, 'double') || ~isreal(V) || issparse(V) || ~isequal(size(V), [L L])
-    error([caller ':V'], 'V must be a real full double L-by-L matrix, L = size(U,2) = %d; got %s', ...
-          L, describe_value(V));
-  end
-  if finite
-    [a, b] = find(~isfinite(V), 1);
-    if ~isempty(a)
-      error([caller ':V'], 'V must be finite; V(%d,%d) is %g', a, b, V(a, b));
-    end
-  else
-    [a, b] = find(isnan(V), 1);
-    if ~isempty(a)
-      error([caller ':V'], 'V must not hold NaN; V(%d,%d) is NaN', a, b);
-    end
-  end
-  [a, b] = find(V ~= V.', 1);
-  if ~isempty(a)
-    error([caller ':V'], 'V must be symmetric; V(%d,%d) is %g but V(%d,%d) is %g', ...
-          a, b, V(a, b), b, a, V(b, a));
-  end
-end
-
-% ---------------------------------------------------------------------------------------
-% driver/private/describe_value.m as it was.
-
-function s = describe_value(x)
-  % DESCRIBE_VALUE What an argument is, for an error message: "the double -1", "the char
-  % 'abc'", "a 4-by-4 sparse double", "a 2-by-2-by-3 uint8", "a 1-by-1 cell".
-  dims = sprintf('%d-by-', size(x));
-  dims = dims(1:end - 4);
-  kind = class(x);
-  if (isnumeric(x) || islogical(x)) && ~isreal(x)
-    kind = ['complex ' kind];
-  end
-  if issparse(x)
-    kind = ['sparse ' kind];
-  end
-  if (isnumeric(x) || islogical(x)) && isscalar(x) && isreal(x)
-    s = sprintf('the %s %s', kind, sprintf('%.6g', double(x)));
-  elseif ischar(x) && size(x, 1) == 1 && ismatrix(x) && numel(x) <= 40
-    s = sprintf('the char ''%s''', x);
-  else
-    s = sprintf('a %s %s', dims, kind);
-  end
-end
-
-% ---------------------------------------------------------------------------------------
-% driver/private/check_outputs.m as it was.
-
-function check_outputs(caller, requested, most)
-  % CHECK_OUTPUTS Raises CALLER:nargout when a call asks for more than MOST outputs (the
-  % caller takes VARARGOUT so that such a call reaches it).
-  if requested > most
-    noun = 'outputs';
-    if most == 1
-      noun = 'output';
-    end
-    error([caller ':nargout'], '%s gives at most %d %s, not %d', caller, most, noun, requested);
-  end
-end
-
-% ---------------------------------------------------------------------------------------
-% driver/private/labeling_options.m as it was.
-
-function opt = labeling_options(args, N, L)
-  % LABELING_OPTIONS The options of a MULTISCALE_LABELING call, tested, with the defaults
-  % for those not given. ARGS is the caller's arguments after U and W: an optional
-  % scalar struct, then name-value pairs that override its fields (a name given twice:
-  % the last counts); N and L are the nodes and labels of U. An unknown name raises
-  % multiscale_labeling:unknownOption, which lists the valid names; a bad value
-  % multiscale_labeling:NAME, which says what came.
+function opt = labeling_options(args)
+  % LABELING_OPTIONS The options of a call, with the defaults for those not given: ARGS is
+  % an optional scalar struct, then name-value pairs that override its fields. A sweep
+  % limit left [] is that of OPTIONS.sweeps.
   opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
                'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', 0, ...
                'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'drawnOrders', []);
-  names = {};
-  values = {};
   first = 1;
-  if ~isempty(args) && ~is_name(args{1})
-    options = args{1};
-    if ~isstruct(options) || ~isscalar(options)
-      error('multiscale_labeling:options', ...
-            'OPTIONS must be a scalar struct or name-value pairs; got %s', describe_value(options));
+  if ~isempty(args) && isstruct(args{1})
+    given = args{1};
+    for name = fieldnames(given).'
+      opt.(name{1}) = given.(name{1});
     end
-    names = fieldnames(options).';
-    values = struct2cell(options).';
     first = 2;
   end
-  pairs = args(first:end);
-  if mod(numel(pairs), 2) ~= 0
-    error('multiscale_labeling:options', ...
-          'options must come in name-value pairs; the last, %s, has no partner', ...
-          describe_value(pairs{end}));
+  for k = first:2:numel(args)
+    opt.(args{k}) = args{k + 1};
   end
-  for k = 1:2:numel(pairs)
-    if ~is_name(pairs{k})
-      error('multiscale_labeling:options', ...
-            'argument %d must be an option name (a char row); got %s', ...
-            first + k + 1, describe_value(pairs{k}));
-    end
-  end
-  names = [names, cellfun(@char, pairs(1:2:end), 'UniformOutput', false)];
-  values = [values, pairs(2:2:end)];
-  known = fieldnames(opt);
-  for n = 1:numel(names)
-    if ~isfield(opt, names{n})
-      match = known(strcmpi(known, names{n}));
-      hint = '';
-      if ~isempty(match)
-        hint = sprintf(' (did you mean ''%s''? names are case-sensitive)', match{1});
-      end
-      error('multiscale_labeling:unknownOption', 'unknown option ''%s''%s; the options are %s', ...
-            names{n}, hint, strjoin(known.', ', '));
-    end
-    opt.(names{n}) = values{n};
-  end
-  if ~is_real_scalar(opt.beta) || ~(opt.beta > 0 && opt.beta < 1)
-    error('multiscale_labeling:beta', 'beta must be a real scalar in the range (0,1); got %s', ...
-          describe_value(opt.beta));
-  end
-  check_count(opt.maxD, 'maxD', 1, false);
-  check_count(opt.seed, 'seed', 0, false);
-  check_count(opt.minNodes, 'minNodes', 0, true);
-  check_count(opt.maxLevels, 'maxLevels', 1, true);
-  check_count(opt.sweeps, 'sweeps', 0, true);
-  check_count(opt.cycles, 'cycles', 1, true);
-  % The sweep schedule: a limit left [] is that of OPTIONS.sweeps.
   for name = {'firstSweeps', 'upSweeps', 'lastSweeps'}
     if isempty(opt.(name{1}))
       opt.(name{1}) = opt.sweeps;
     end
   end
-  for name = {'firstSweeps', 'downSweeps', 'upSweeps', 'lastSweeps'}
-    check_count(opt.(name{1}), name{1}, 0, true);
-  end
-  if ~is_real_scalar(opt.minGain) || ~(opt.minGain >= 0) || ~isfinite(opt.minGain)
-    error('multiscale_labeling:minGain', ...
-          'minGain must be a finite real scalar of at least 0; got %s', describe_value(opt.minGain));
-  end
-  if isa(opt.order, 'string') && isscalar(opt.order)
+  if isa(opt.order, 'string')
     opt.order = char(opt.order);
-  end
-  if ischar(opt.order)
-    if ~any(strcmp(opt.order, {'random', 'natural'})) || size(opt.order, 1) ~= 1
-      error('multiscale_labeling:order', ...
-            'order must be ''random'', ''natural'' or a permutation of 1:N (N = %d); got %s', ...
-            N, describe_value(opt.order));
-    end
-  elseif ~isnumeric(opt.order) || ~isreal(opt.order) || issparse(opt.order) || ...
-      numel(opt.order) ~= N || ~isequal(sort(double(opt.order(:))), (1:N)')
-    error('multiscale_labeling:order', ...
-          'order must be ''random'', ''natural'' or a permutation of 1:N (N = %d); got %s', ...
-          N, describe_value(opt.order));
-  else
+  elseif isnumeric(opt.order)
     opt.order = double(opt.order);
   end
-  if ~isempty(opt.V)
-    check_pair_costs('multiscale_labeling', opt.V, L, true);
-  end
-  if ~isempty(opt.init)
-    init = opt.init;
-    if ~isnumeric(init) || ~isreal(init) || issparse(init) || numel(init) ~= N
-      error('multiscale_labeling:init', ...
-            'init must be a real full numeric array of N = %d labels; got %s', N, ...
-            describe_value(init));
-    end
-    bad = find(init(:) ~= round(init(:)) | init(:) < 1 | init(:) > L, 1);
-    if ~isempty(bad)
-      error('multiscale_labeling:init', ...
-            'init must hold whole labels from 1 to %d; init(%d) is %g', L, bad, ...
-            double(init(bad)));
-    end
-  end
-  check_flag(opt.verbose, 'verbose');
-  check_flag(opt.trace, 'trace');
 end
-
-function ok = is_name(x)
-  ok = (ischar(x) && size(x, 1) == 1 && ismatrix(x)) || (isa(x, 'string') && isscalar(x));
-end
-
-function ok = is_real_scalar(x)
-  ok = (isnumeric(x) || islogical(x)) && isscalar(x) && isreal(x);
-end
-
-function check_count(x, name, least, inf_allowed)
-  ok = is_real_scalar(x) && x >= least && (x == round(x) || (inf_allowed && x == Inf)) ...
-       && (inf_allowed || isfinite(x));
-  if ~ok
-    if inf_allowed
-      error(['multiscale_labeling:' name], ...
-            '%s must be a whole number of at least %d, or Inf; got %s', name, least, ...
-            describe_value(x));
-    else
-      error(['multiscale_labeling:' name], '%s must be a whole number of at least %d; got %s', ...
-            name, least, describe_value(x));
-    end
-  end
-end
-
-function check_flag(x, name)
-  if ~(islogical(x) || isnumeric(x)) || ~isscalar(x) || ~isreal(x) || ...
-      ~(x == 0 || x == 1)
-    error(['multiscale_labeling:' name], '%s must be true or false; got %s', name, ...
-          describe_value(x));
-  end
-end
-
-% ---------------------------------------------------------------------------------------
-% driver/private/empty_levels.m as it was.
 
 function levels = empty_levels()
   % EMPTY_LEVELS MULTISCALE_LABELING's info.levels with no level yet: its fields, no
