@@ -98,6 +98,7 @@ struct Problem {
 enum class Status {
     Ok,
     Interrupted,  // the interrupt check asked to stop: the labels are the best so far
+    Stopped,      // Hooks::levelDone asked to stop: the labels are the best so far
     Options,      // an option out of its range (beta, maxD, maxLevels, cycles, minGain)
     Unary,        // U: NaN, -Inf, a node with no label below +Inf, or no label at all
     Couplings,    // W: not N-by-N, malformed, not finite, negative or not symmetric
@@ -173,8 +174,9 @@ struct Hooks {
     InterruptCheck interrupt;
     void (*orderDrawn)(void* context, const double* order, Size n) = nullptr;
     // Called as each level of a cycle ends (after its sweeps that follow the carrying, the
-    // coarsest first), with its record.
-    void (*levelDone)(void* context, const LevelRecord& record) = nullptr;
+    // coarsest first), with its record. Returning true stops the run there, as an
+    // interrupt does, but with Status::Stopped.
+    bool (*levelDone)(void* context, const LevelRecord& record) = nullptr;
     void* context = nullptr;
 };
 
@@ -270,7 +272,8 @@ private:
     Swept sweep_level(Level& lev, Size maxSweeps, const unsigned char* replaced, bool trace,
                       Size cycle, Size levelNumber, double* seconds);
     Swept sweep_calls(Level& lev, Size maxSweeps, const unsigned char* replaced, double* seconds);
-    Status finish_interrupted(double* labels, double& energyNow, Size cycle, Size firstRecord);
+    Status finish_interrupted(double* labels, double& energyNow, Size cycle, Size firstRecord,
+                              Status status = Status::Interrupted);
     bool coarsen(Size k, bool sameLabel, double* seconds);
     bool interrupted() const { return hooks_.interrupt.requested(); }
     Level& level(Size k) { return *levelsOwner_[k]; }
@@ -708,6 +711,7 @@ inline Status Run::run(double* labels) {
     std::uint64_t* const kept = keptMarks.room((n + 63) / 64, true);
     bool keptSwept = false;
     const Size words = (n + 63) / 64;
+    bool stopAsked = false;  // Hooks::levelDone asked to stop
 
     for (Size cycle = 1; cycle <= o_.cycles; ++cycle) {
         // --- From fine to coarse.
@@ -807,9 +811,12 @@ inline Status Run::run(double* labels) {
             r.sweeps = s.sweeps;
             r.visits = s.visits;
             r.energyAfter = lev.energy;
-            if (hooks_.levelDone != nullptr) hooks_.levelDone(hooks_.context, r);
+            if (hooks_.levelDone != nullptr && hooks_.levelDone(hooks_.context, r)) stopAsked = true;
             if ((s.interrupted || interrupted()) && k > 0) {
                 return finish_interrupted(labels, energyNow, cycle, firstRecord);
+            }
+            if (stopAsked && k > 0) {
+                return finish_interrupted(labels, energyNow, cycle, firstRecord, Status::Stopped);
             }
         }
         for (Size q = firstRecord; q < report_.levels.size(); ++q) add_seconds(report_.levels[q].seconds);
@@ -826,6 +833,7 @@ inline Status Run::run(double* labels) {
         }
         report_.energy = energyNow;
         if (interrupted()) return Status::Interrupted;
+        if (stopAsked) return Status::Stopped;
         const double gain = energyBefore - candidate;
         double threshold = 0.0;
         if (o_.minGain > 0.0) threshold = o_.minGain * std::fabs(energyBefore);
@@ -837,7 +845,7 @@ inline Status Run::run(double* labels) {
 // An interrupted cycle: its records stay as far as they were filled in, and the run's
 // labels are the better of those it kept and the finest level's (no worse, on a tie).
 inline Status Run::finish_interrupted(double* labels, double& energyNow, Size cycle,
-                                      Size firstRecord) {
+                                      Size firstRecord, Status status) {
     for (Size q = firstRecord; q < report_.levels.size(); ++q) add_seconds(report_.levels[q].seconds);
     Level& finest = level(0);
     if (finest.energy <= energyNow) {
@@ -846,7 +854,7 @@ inline Status Run::finish_interrupted(double* labels, double& energyNow, Size cy
     }
     report_.cycles = cycle;
     report_.energy = energyNow;
-    return Status::Interrupted;
+    return status;
 }
 
 inline Status Run::icm(double* labels, Size maxSweeps, bool trace) {

@@ -112,7 +112,7 @@ struct DrawnOrders {
 };
 
 // The verbose line of a level as it ends, in the words of multiscale_labeling's help.
-void print_level(void*, const core::LevelRecord& r) {
+bool print_level(void*, const core::LevelRecord& r) {
     const auto count = [](Size x) { return static_cast<unsigned long long>(x); };
     const auto energy = [](double x, char* text) {
         if (std::isnan(x)) {
@@ -128,6 +128,7 @@ void print_level(void*, const core::LevelRecord& r) {
               count(r.cycle), count(r.level), count(r.nodes), count(r.coarseNodes),
               energy(r.energyIn, in), count(r.preSweeps), energy(r.energyCarried, carried),
               energy(r.energyBefore, before), energy(r.energyAfter, after), count(r.sweeps));
+    return false;
 }
 
 const char* refusal_identifier(core::Status status) {
@@ -276,7 +277,8 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
                 if (count > 0) std::memcpy(out, drawn.values.data(), count * sizeof(double));
             }
             // Sweeps stopped at a return to an earlier labelling: label_sweeps' warning.
-            for (Size k = 0; k < report.repeats.size() && status == core::Status::Ok; ++k) {
+            const bool ended = status == core::Status::Ok || status == core::Status::Stopped;
+            for (Size k = 0; k < report.repeats.size() && ended; ++k) {
                 mexWarnMsgIdAndTxt("label_sweeps:cycle",
                                    "the labels after sweep %.0f are those after sweep %.0f: the "
                                    "sweeps would repeat for ever, and stop there",
@@ -286,7 +288,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         }
     }
     if (status == core::Status::Interrupted) mslabel::raise_interrupt("multiscale_run:interrupted");
-    if (status != core::Status::Ok) {
+    if (status != core::Status::Ok && status != core::Status::Stopped) {
         mslabel::raise_error(refusal_identifier(status), refusal_message(status));
     }
 }

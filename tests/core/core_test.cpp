@@ -276,6 +276,46 @@ TEST(Interrupt, ReturnsTheBestLabellingSoFar) {
     }
 }
 
+
+// A level hook that returns true stops the run there with the best labelling so far; asked
+// at the finest level of cycle 1, the run is the one-cycle run, bit for bit.
+struct StopAt {
+    Size calls = 0;
+    Size at = 0;
+    static bool level_done(void* self, const core::LevelRecord&) {
+        auto* s = static_cast<StopAt*>(self);
+        return ++s->calls == s->at;
+    }
+};
+
+TEST(Progress, AStopAskedByTheLevelHookEndsTheRun) {
+    const Grid g(16, 16, 3, 7, true);
+    core::Options o = with_order(core::OrderKind::Random, 1, false);
+    o.cycles = 4;
+    core::Options once = o;
+    once.cycles = 1;
+    core::Run first(g.problem(false), once);
+    std::vector<double> oneCycle(g.n, 0.0);
+    ASSERT_EQ(first.run(oneCycle.data()), core::Status::Ok);
+    const Size levelsPerCycle = first.report().levels.size();
+    ASSERT_GE(levelsPerCycle, 2u);
+    for (Size at = 1; at <= levelsPerCycle + 1; ++at) {
+        StopAt stop{0, at};
+        core::Hooks hooks;
+        hooks.levelDone = StopAt::level_done;
+        hooks.context = &stop;
+        core::Run run(g.problem(false), o, hooks);
+        std::vector<double> l(g.n, 0.0);
+        EXPECT_EQ(run.run(l.data()), core::Status::Stopped) << at;
+        EXPECT_EQ(stop.calls, at);
+        EXPECT_EQ(run.report().energy, energy(g, l, false)) << at;
+        EXPECT_LE(run.report().energy, run.report().energyStart) << at;
+        if (at == levelsPerCycle) {
+            EXPECT_EQ(l, oneCycle);
+            EXPECT_EQ(run.report().cycles, 1u);
+        }
+    }
+}
 // --- Random orders -------------------------------------------------------------------------
 
 TEST(RandomOrders, ArePermutationsKeyedByTheSeed) {
