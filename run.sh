@@ -48,6 +48,9 @@ packages_checks=(g++-mingw-w64-x86-64-posix unzip)
 # bench: what the benchmarks need beyond the build: Boost.Graph's max-flow, for the method
 # benchmark's alpha-expansion comparator (a benchmark tool only; the tests test it too).
 packages_bench=(libboost-graph-dev)
+# photos: the method benchmark's real problems, built from scikit-image's photographs and
+# stereo pair (with its ground truth, a zip that unzip opens).
+packages_photos=(python3-skimage unzip)
 
 apt_install() {  # apt_install PACKAGE...: installs those of the packages that are missing
     local missing=() p
@@ -189,6 +192,7 @@ case "${1:-}" in
         install_missing cmake build plot bench
         build build
         if [ "${2:-}" = method ]; then
+            install_missing photos
             mode=full
             [ "${3:-}" = quick ] && mode=quick
             bench/method/run_method_bench.sh build "$mode"

@@ -75,6 +75,7 @@ double median(std::vector<double> x) {
 int run_expansion(const std::string& file, int repeats, const std::string& problem) {
     if (repeats < 1) throw std::invalid_argument("REPEATS must be at least 1");
     const Problem p = read_problem(file);
+    const Truth truth = read_truth(file, p.N);
     const std::vector<int> start = least_cost_labels(p);
     std::printf("RESULT\tproblem=%s\tmethod=least-check\tvariant=\tenergy=%.17g\n", problem.c_str(),
                 energy(p, start));
@@ -86,6 +87,12 @@ int run_expansion(const std::string& file, int repeats, const std::string& probl
     const long base = status_kb("VmRSS");
     std::vector<double> first_times, final_times;
     std::vector<std::vector<Expansion::Cycle>> runs;
+    std::string first_bad, final_bad;  // the bad pixels of the first cycle and converged
+    if (!truth.value.empty()) {
+        std::vector<int> l = start;
+        Expansion(p).run(l, 1, std::chrono::steady_clock::now());
+        first_bad = "\tbad=" + std::to_string(bad_percent(truth, l));
+    }
     for (int r = 0; r < repeats; ++r) {
         std::vector<int> l = start;
         const auto t0 = std::chrono::steady_clock::now();
@@ -97,6 +104,7 @@ int run_expansion(const std::string& file, int repeats, const std::string& probl
             std::fprintf(stderr, "expansion's energy differs from the problem's\n");
             return 1;
         }
+        if (!truth.value.empty()) final_bad = "\tbad=" + std::to_string(bad_percent(truth, l));
     }
     const long hwm = status_kb("VmHWM");
     const int64_t first_energy = runs.front().front().energy, final_energy = runs.front().back().energy;
@@ -112,9 +120,9 @@ int run_expansion(const std::string& file, int repeats, const std::string& probl
                     problem.c_str(), c + 1, static_cast<long long>(runs[middle][c].energy),
                     runs[middle][c].seconds);
     print_result(problem, "expansion-first", static_cast<double>(first_energy), median(first_times),
-                 repeats, hwm, base, "");
+                 repeats, hwm, base, first_bad);
     print_result(problem, "expansion", static_cast<double>(final_energy), median(final_times), repeats,
-                 hwm, base, "\tcycles=" + std::to_string(cycles));
+                 hwm, base, "\tcycles=" + std::to_string(cycles) + final_bad);
     return 0;
 }
 
@@ -166,8 +174,8 @@ int report(const std::string& path) {
         rows[p].push_back(r);
     }
     int failures = 0;
-    std::printf("| problem | method | energy | gap | time (s) | peak (MB) | over base (MB) | driver's own code |\n"
-                "|---|---|---|---|---|---|---|---|\n");
+    std::printf("| problem | method | energy | gap | time (s) | bad (%%) | peak (MB) | over base (MB) | driver's own code |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
     std::string split, targets;
     bool with_visits = false;  // the driver reports its node visits
     for (const std::string& p : problems) {
@@ -185,15 +193,16 @@ int report(const std::string& path) {
                          p.c_str(), least, check);
             ++failures;
         }
-        const Row *first = nullptr, *icm = nullptr, *defaults = nullptr;
+        const Row *first = nullptr, *icm = nullptr, *defaults = nullptr, *converged = nullptr;
         for (const Row& r : rs) {
             const std::string m = str(r, "method");
             if (m == "least-check") continue;
             if (m == "expansion-first") first = &r;
             if (m == "icm") icm = &r;
+            if (m == "expansion" && r.count("energy")) converged = &r;
             if (m == "driver" && !defaults) defaults = &r;  // the first variant
             if (!r.count("energy")) {
-                std::printf("| %s | %s | | | | | | |\n", p.c_str(), label(r).c_str());
+                std::printf("| %s | %s | | | | | | | |\n", p.c_str(), label(r).c_str());
                 continue;
             }
             const double e = num(r, "energy");
@@ -207,8 +216,10 @@ int report(const std::string& path) {
                          fmt("%.2f", native) + " | " + fmt("%.2f", total - native) + " | " + own +
                          " | " + str(r, "native") + " | " + str(r, "own") + " |\n";
             }
-            std::printf("| %s | %s | %.0f | %s | %.3f | %.0f | %.0f | %s |\n", p.c_str(),
-                        label(r).c_str(), e, gap.c_str(), num(r, "time"), num(r, "hwm_kb") / 1024,
+            const std::string bad = r.count("bad") ? fmt("%.2f", num(r, "bad")) : std::string();
+            std::printf("| %s | %s | %.0f | %s | %.3f | %s | %.0f | %.0f | %s |\n", p.c_str(),
+                        label(r).c_str(), e, gap.c_str(), num(r, "time"), bad.c_str(),
+                        num(r, "hwm_kb") / 1024,
                         (num(r, "hwm_kb") - num(r, "base_kb")) / 1024, own.c_str());
         }
         if (defaults) {
@@ -222,6 +233,8 @@ int report(const std::string& path) {
             } else {
                 targets += " | | ";
             }
+            targets += " | " + (converged ? fmt("%+.2f%%", 100 * (e / num(*converged, "energy") - 1))
+                                          : std::string());
             if (icm)
                 targets += " | " + fmt("%.1f", t / num(*icm, "time")) + " | " +
                            fmt("%.2f", num(*defaults, "hwm_kb") / num(*icm, "hwm_kb")) + " | " +
@@ -249,8 +262,9 @@ int report(const std::string& path) {
                 "expansion's first cycle; time and peak memory against ICM alone; its own "
                 "code's share.\n\n"
                 "| problem | gap | time / expansion's first cycle | energy - first cycle's | "
+                "energy / converged expansion's - 1 | "
                 "time / ICM | peak / ICM's | peak - ICM's (MB) | own share |%s\n"
-                "|---|---|---|---|---|---|---|---|%s\n%s",
+                "|---|---|---|---|---|---|---|---|---|%s\n%s",
                 with_visits ? " node visits / N |" : "", with_visits ? "---|" : "", targets.c_str());
     return failures ? 1 : 0;
 }

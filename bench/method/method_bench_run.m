@@ -15,10 +15,12 @@ function method_bench_run(file, problem, method, variant, repeats)
   %   the driver reports them (a field visits). A variant whose options hold interpreted
   %   = true runs INTERPRETED_MULTISCALE_LABELING (the driver of one routine call per step,
   %   kept in tests/octave) in place of MULTISCALE_LABELING.
+  %   Where FILE.truth exists (real_problem.m writes it), the line also holds bad: the
+  %   percentage of the nodes with a truth whose label is more than its tolerance from it.
   %   For the driver it also prints a line per cycle (TRACE) of the median repeat: the
   %   energy held after the cycle (from info.levels) and the time then, the total time
   %   apportioned to the cycles by the native routines' seconds in each (info.levels.time).
-  [U, W, V, potts] = read_problem(file);
+  [U, W, V, potts] = read_method_problem(file);
   if potts
     V = [];
   end
@@ -107,6 +109,10 @@ function method_bench_run(file, problem, method, variant, repeats)
       extra = sprintf('%s\tvisits_per_node=%.2f', extra, sum([info.levels.visits]) / size(U, 1));
     end
   end
+  bad = bad_labels([file '.truth'], l);
+  if ~isempty(bad)
+    extra = sprintf('%s\tbad=%.6f', extra, bad);
+  end
   printf('RESULT\tproblem=%s\tmethod=%s\tvariant=%s\tenergy=%.17g\ttime=%.6f\trepeats=%d\thwm_kb=%d\tbase_kb=%d%s\n', ...
          problem, method, variant, e, median(times), repeats, hwm, base, extra);
   if strcmp(method, 'driver')
@@ -138,26 +144,6 @@ function print_cycles(info, problem, variant, e_final)
     printf('TRACE\tproblem=%s\tmethod=driver\tvariant=%s\tcycle=%d\tenergy=%.17g\ttime=%.6f\n', ...
            problem, variant, k, held(k), at(k));
   end
-end
-
-function [U, W, V, potts] = read_problem(file)
-  fid = fopen(file, 'r');
-  if fid < 0
-    error('method_bench_run:file', 'cannot read %s', file);
-  end
-  closer = onCleanup(@() fclose(fid));
-  magic = fread(fid, [1 8], 'char=>char');
-  if ~strcmp(magic, 'MSLBPRB1')
-    error('method_bench_run:file', '%s is not a problem file', file);
-  end
-  head = fread(fid, 6, 'double');
-  N = head(3); L = head(4); np = head(5); potts = head(6) ~= 0;
-  U = fread(fid, [N L], 'double');
-  V = fread(fid, [L L], 'double');
-  first = fread(fid, np, 'int32=>double') + 1;   % 0-based in the file
-  second = fread(fid, np, 'int32=>double') + 1;
-  w = fread(fid, np, 'double');
-  W = sparse([first; second], [second; first], [w; w], N, N);
 end
 
 function kb = status_kb(field)

@@ -292,6 +292,44 @@ inline Problem read_problem(const std::string& path) {
     return p;
 }
 
+// A problem's truth, when its file has one beside it (FILE.truth, written by
+// real_problem.m): "MSLBTRU1", then as doubles the tolerance, N and N values in label
+// numbers from 1 (NaN: no truth at that node). Empty when there is no such file.
+struct Truth {
+    double tolerance = 0;
+    std::vector<double> value;
+};
+
+inline Truth read_truth(const std::string& problem_path, int64_t N) {
+    Truth t;
+    FILE* f = std::fopen((problem_path + ".truth").c_str(), "rb");
+    if (!f) return t;
+    char magic[8];
+    double head[2];
+    bool ok = std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, "MSLBTRU1", 8) == 0 &&
+              std::fread(head, sizeof head, 1, f) == 1 && head[1] == static_cast<double>(N);
+    if (ok) {
+        t.tolerance = head[0];
+        t.value.resize(static_cast<size_t>(N));
+        ok = N == 0 || std::fread(t.value.data(), sizeof(double), t.value.size(), f) == t.value.size();
+    }
+    std::fclose(f);
+    if (!ok) throw std::runtime_error("not a truth file for " + problem_path);
+    return t;
+}
+
+// The percentage of the nodes with a truth whose label (0-based) is more than the
+// tolerance from it.
+inline double bad_percent(const Truth& t, const std::vector<int>& l) {
+    size_t known = 0, bad = 0;
+    for (size_t i = 0; i < t.value.size(); ++i) {
+        if (std::isnan(t.value[i])) continue;
+        ++known;
+        bad += std::fabs(static_cast<double>(l[i] + 1) - t.value[i]) > t.tolerance;
+    }
+    return known ? 100.0 * static_cast<double>(bad) / static_cast<double>(known) : 0.0;
+}
+
 }  // namespace mslabel_bench
 
 #endif

@@ -23,6 +23,11 @@
 #                           2000 by 2000 in the full run, 1 in the quick run)
 #   METHOD_BENCH_OUT        the folder of the problem files and results (BUILD/method-bench)
 #
+# The problems are the generated ones of mslabel_method_bench and those that real_problem.m
+# builds from the photographs of Debian's python3-skimage (a stereo pair with its
+# ground truth, segmentation and denoising of a photograph); METHOD_BENCH_SETS picks
+# "generated", "real" or both (default "generated real").
+#
 # Writes OUT/results.tsv (the result lines), OUT/table.md (the report) and, when a plotted
 # problem ran, OUT/energy_time.png.
 set -euo pipefail
@@ -42,7 +47,15 @@ results=$out/results.tsv
 
 echo "method benchmark ($mode), $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)" | tee "$out/run.log"
 start=$SECONDS
-for problem in $("$tool" list "$mode"); do
+octave_run() {
+    octave-cli --no-gui --norc --quiet --no-history --eval "addpath('$here'); $1"
+}
+sets=${METHOD_BENCH_SETS:-"generated real"}
+problems=()
+[[ $sets == *generated* ]] && problems+=($("$tool" list "$mode"))
+real=()
+[[ $sets == *real* ]] && real=($(octave_run "printf('%s\\n', real_problem('list', '$mode'){:})" 2>/dev/null | grep -v '^error: ignoring'))
+for problem in "${problems[@]}" "${real[@]}"; do
     if [ -n "${METHOD_BENCH_PROBLEMS:-}" ] && ! grep -qE "$METHOD_BENCH_PROBLEMS" <<<"$problem"; then
         continue
     fi
@@ -52,7 +65,11 @@ for problem in $("$tool" list "$mode"); do
         [ "$mode" = full ] && [[ $problem != 2000-* ]] && repeats=3
     fi
     file=$out/$problem.bin
-    "$tool" generate "$problem" "$file"
+    if [[ " ${real[*]} " == *" $problem "* ]]; then
+        octave_run "real_problem('$problem', '$file');"
+    else
+        "$tool" generate "$problem" "$file"
+    fi
     for method in $methods; do
         case $method in
             expansion)
@@ -75,7 +92,7 @@ for problem in $("$tool" list "$mode"); do
                 ;;
         esac
     done
-    rm -f "$file"
+    rm -f "$file" "$file.truth"
     echo "$problem done at $((SECONDS - start)) s" | tee -a "$out/run.log"
 done
 echo "total $((SECONDS - start)) s" | tee -a "$out/run.log"
