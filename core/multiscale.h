@@ -75,6 +75,9 @@ struct Options {
     Size cycles = 4;
     double minGain = 0.0;
     bool trace = false;
+    // The first cycle coarsens as the later ones do, by the couplings between nodes of
+    // equal starting label: a run from init goes on as the run that made init would have.
+    bool resume = false;
 };
 
 // How the unary costs lie in memory: N-by-L column-major, U(i, a) at i + a * N (a host's
@@ -740,7 +743,7 @@ inline Status Run::run(double* labels) {
             stop = s.interrupted || interrupted();
             bool built = false;
             if (!stop) {
-                built = coarsen(k, cycle > 1, d.seconds);
+                built = coarsen(k, cycle > 1 || o_.resume, d.seconds);
                 if (built) {
                     Level& coarse = level(k + 1);
                     coarse.energy = energy_of(coarse, coarse.labels.data(), d.seconds);

@@ -21,9 +21,9 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %   - Coarse nodes: SELECTANCHORS' choice on the row-normalised couplings nC(r,p) =
   %     A(r,p) / sum(A(r,:)) (ANCHORS_FROM_COUPLINGS makes it without nC), so that a node
   %     becomes a coarse node when at most the fraction BETA of its coupling ties it to the
-  %     coarse nodes taken before it. In the first cycle A is W; in later cycles A keeps
-  %     only the couplings between nodes of equal current label, so that the pyramid
-  %     follows the regions of the current labelling.
+  %     coarse nodes taken before it. In the first cycle A is W (unless OPTIONS.resume);
+  %     in later cycles A keeps only the couplings between nodes of equal current label,
+  %     so that the pyramid follows the regions of the current labelling.
   %   - Interpolation: every node is tied to the coarse nodes it is coupled to in A (a
   %     coarse node to itself alone). With MAXD = 1 (the default: hard aggregation) each
   %     node belongs to its strongest coarse node, the lowest-numbered on a tie
@@ -123,6 +123,12 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                sweep then is MATRIX_LABEL_SWEEP (which takes U transposed, L-by-N).
   %     init       N labels to start from at the finest level (default: each node's
   %                label of least unary cost, the lowest on a tie).
+  %     resume     true makes the first cycle coarsen as the later ones do, by the
+  %                couplings between nodes of equal label in init (default false). To
+  %                go on from an earlier run's result L: init L, resume true. Without
+  %                it the first cycle's pyramid is built from W alone, whatever init
+  %                is; from a good labelling that cycle then often gains nothing, and
+  %                the no-gain rule ends the run there (doc/options.md has the figures).
   %     verbose    true prints a line per level as it ends: cycle by cycle, the coarsest
   %                level first, each after its sweeps that follow the carrying (default
   %                false).
@@ -221,7 +227,7 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   settings = cellfun(@double, {0, opt.beta, opt.maxD, order_kind, opt.seed, opt.minNodes, ...
                                opt.maxLevels, opt.sweeps, opt.firstSweeps, opt.downSweeps, ...
                                opt.upSweeps, opt.lastSweeps, opt.cycles, opt.minGain, ...
-                               opt.trace, opt.verbose});
+                               opt.trace, opt.verbose, opt.resume});
   [l, summary, records, trace, seconds] = ...
       multiscale_run(U, double(opt.V), W, init, order, settings);
 

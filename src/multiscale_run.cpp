@@ -7,7 +7,8 @@
 //   W         N-by-N real sparse double couplings.
 //   init      [] (each node's label of least cost) or N labels (a real full double array).
 //   order     [] or N node numbers, the given visiting order (settings' order 2).
-//   settings  a real full double array of kSettingCount numbers, in the order of Setting.
+//   settings  a real full double array of kSettingCount numbers, in the order of Setting
+//             (or one fewer: the last, resume, is then 0).
 //
 // Returns the labels (N-by-1), summary [energyStart energy cycles], one row per level
 // record (the columns of LevelColumn), the trace rows [cycle sweeps energy], the run's
@@ -48,6 +49,7 @@ enum Setting {
     S_MIN_GAIN,
     S_TRACE,
     S_VERBOSE,  // 0 or 1: a line per level as it ends
+    S_RESUME,   // 0 or 1, optional (0 when the settings stop before it): Options::resume
     kSettingCount
 };
 
@@ -71,7 +73,7 @@ bool read_count(double x, Size& out) {
     return x == std::floor(x) && mslabel::truncate_to_size(x, out);
 }
 
-bool read_settings(const double* s, core::Options& o, bool& icm) {
+bool read_settings(const double* s, Size count, core::Options& o, bool& icm) {
     if (!(s[S_MODE] == 0.0 || s[S_MODE] == 1.0)) return false;
     icm = s[S_MODE] == 1.0;
     o.beta = s[S_BETA];
@@ -99,6 +101,10 @@ bool read_settings(const double* s, core::Options& o, bool& icm) {
     if (!(o.minGain >= 0.0 && std::isfinite(o.minGain))) return false;
     if (!(s[S_TRACE] == 0.0 || s[S_TRACE] == 1.0)) return false;
     o.trace = s[S_TRACE] == 1.0;
+    if (count > S_RESUME) {
+        if (!(s[S_RESUME] == 0.0 || s[S_RESUME] == 1.0)) return false;
+        o.resume = s[S_RESUME] == 1.0;
+    }
     return s[S_VERBOSE] == 0.0 || s[S_VERBOSE] == 1.0;
 }
 
@@ -193,10 +199,11 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     const mxArray* settings = prhs[IN_SETTINGS];
     core::Options options;
     bool icm = false;
-    if (!mslabel::is_real_full_double(settings) || mxGetNumberOfElements(settings) != kSettingCount ||
-        !read_settings(mslabel::doubles(settings), options, icm)) {
+    const Size settingCount = mslabel::is_real_full_double(settings) ? mxGetNumberOfElements(settings) : 0;
+    if ((settingCount != kSettingCount && settingCount != kSettingCount - 1) ||
+        !read_settings(mslabel::doubles(settings), settingCount, options, icm)) {
         mslabel::raise_error("multiscale_run:settings",
-                             "settings must be a real full double array of 16 valid settings");
+                             "settings must be a real full double array of 16 or 17 valid settings");
     }
     if (options.order == core::OrderKind::Given && mslabel::is_empty_double(order) && nodeCount > 0) {
         mslabel::raise_error("multiscale_run:order", "a given order needs N node numbers");

@@ -8,7 +8,7 @@ function opt = labeling_options(args, N, L)
   opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
                'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', 0, ...
-               'upSweeps', [], 'lastSweeps', [], 'minGain', 0);
+               'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'resume', false);
   names = {};
   values = {};
   first = 1;
@@ -113,6 +113,7 @@ function opt = labeling_options(args, N, L)
   end
   check_flag(opt.verbose, 'verbose');
   check_flag(opt.trace, 'trace');
+  check_flag(opt.resume, 'resume');
 end
 
 function ok = is_name(x)

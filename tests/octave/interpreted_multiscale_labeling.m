@@ -105,7 +105,7 @@ function pyramid = coarsening_pass(finest, l, pending, energy_in, cycle, opt)
         sweep_level(lev, pyramid.labels{k}, pyramid.energies(k), max_sweeps, ...
                     pyramid.pending{k}, [], opt.trace && k == 1);
     before = routine_clock('read');
-    [link, coarse, lc] = coarsen(lev, pyramid.labels{k}, cycle > 1, ...
+    [link, coarse, lc] = coarsen(lev, pyramid.labels{k}, cycle > 1 || opt.resume, ...
                                  visiting_order(opt.order, lev.N, fine_order), opt);
     link.time = routine_clock('since', before);
     if coarse.N >= lev.N
@@ -249,8 +249,8 @@ end
 
 % The coarse problem built from a fine level: the coarse nodes, the link from each fine
 % node to them, the coarse problem and the coarse labels (each coarse node's own fine
-% label). In later cycles only the couplings between nodes of equal label count
-% (SAME_LABEL).
+% label). In later cycles, and in the first under OPTIONS.resume, only the couplings
+% between nodes of equal label count (SAME_LABEL).
 function [link, coarse, lc] = coarsen(lev, l, same_label, ord, opt)
   label_filter = [];
   if same_label
@@ -401,7 +401,7 @@ function opt = labeling_options(args)
   opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
                'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', 0, ...
-               'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'drawnOrders', []);
+               'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'resume', false, 'drawnOrders', []);
   first = 1;
   if ~isempty(args) && isstruct(args{1})
     given = args{1};

@@ -59,6 +59,34 @@
 %! assert_as_interpreted(U, W, struct('V', V, 'trace', true));
 %! assert_as_interpreted(U, W, struct('maxD', 2, 'order', 'natural'));
 
+%!test  # resume: the first cycle coarsens by init's equal labels, as the interpreted driver
+%! [U, W, V] = problem(24, 20, 4, 3, 4, true);
+%! l1 = multiscale_labeling(U, W, 'cycles', 1, 'minNodes', 10);
+%! runs = {struct('init', l1, 'resume', true), struct('init', l1, 'resume', true, 'V', V), ...
+%!         struct('init', l1, 'resume', true, 'maxD', 2, 'order', 'natural'), ...
+%!         struct('resume', true, 'minNodes', 10, 'downSweeps', 1)};
+%! for r = 1:numel(runs)
+%!   assert_as_interpreted(U, W, runs{r});
+%! end
+
+%!test  # resume goes on as the run that made init: its first cycle is the longer run's second
+%! [U, W, V] = problem(30, 26, 4, 4, 4, false);
+%! for o = {struct('order', 'natural', 'minNodes', 10), struct('order', 'natural', 'V', V)}
+%!   options = o{1};
+%!   [~, whole] = multiscale_labeling(U, W, options, 'cycles', 2);
+%!   l1 = multiscale_labeling(U, W, options, 'cycles', 1);
+%!   [~, rest] = multiscale_labeling(U, W, options, 'cycles', 1, 'init', l1, 'resume', true);
+%!   second = whole.levels([whole.levels.cycle] == 2);
+%!   assert(numel(second) > 1);
+%!   for f = {'level', 'nodes', 'coarseNodes', 'energyIn', 'energyCarried', 'energyBefore', 'energyAfter'}
+%!     assert([rest.levels.(f{1})], [second.(f{1})]);
+%!   end
+%!   assert(rest.energy, whole.energy);
+%!   % Without resume the first cycle coarsens W alone: another pyramid.
+%!   [~, again] = multiscale_labeling(U, W, options, 'cycles', 1, 'init', l1);
+%!   assert(! isequal([again.levels.nodes], [second.nodes]));
+%! end
+
 %!test  # verbose: the interpreted driver's lines, each printed as its level ends
 %! [U, W] = problem(12, 12, 3, 1, 4, true);
 %! for o = {struct('minNodes', 4, 'verbose', true, 'order', 'natural'), ...
@@ -231,6 +259,8 @@
 %!        {U, [], W, [], [], with(14, Inf)}, 'settings';
 %!        {U, [], W, [], [], with(15, 2)}, 'settings';
 %!        {U, [], W, [], [], with(16, 0.5)}, 'settings';
+%!        {U, [], W, [], [], [good 2]}, 'settings';
+%!        {U, [], W, [], [], [good 0 0]}, 'settings';
 %!        {U, [], W, [], [], with(1, 1)}, 'init'};
 %! for k = 1:rows(bad)
 %!   args = bad{k, 1};

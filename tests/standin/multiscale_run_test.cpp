@@ -115,7 +115,7 @@ std::vector<Array> args(Array U, Array V, Array W, Array init, Array order, Arra
 }
 
 const char* const kSettings = "multiscale_run:settings";
-const char* const kSettingsMessage = "settings must be a real full double array of 16 valid settings";
+const char* const kSettingsMessage = "settings must be a real full double array of 16 or 17 valid settings";
 
 const ErrorCase kErrorCases[] = {
     {"five arguments", 1, [] { return std::vector<Array>(5); }, "multiscale_run:nargin",
@@ -168,6 +168,13 @@ const ErrorCase kErrorCases[] = {
      kSettings, kSettingsMessage},
     {"sweeps NaN", 1,
      [] { return args(chain_U(), none(), chain_W(), none(), none(), row(with(settings(), 7, kNaN))); },
+     kSettings, kSettingsMessage},
+    {"resume 2", 1,
+     [] {
+         std::vector<double> s = settings();
+         s.push_back(2);
+         return args(chain_U(), none(), chain_W(), none(), none(), row(s));
+     },
      kSettings, kSettingsMessage},
     {"cycles 0", 1,
      [] { return args(chain_U(), none(), chain_W(), none(), none(), row(with(settings(), 12, 0))); },
