@@ -78,6 +78,11 @@ struct Options {
     // The first cycle coarsens as the later ones do, by the couplings between nodes of
     // equal starting label: a run from init goes on as the run that made init would have.
     bool resume = false;
+    // In the label-filtered coarsenings under hard aggregation, a coupling between labels
+    // a != b also counts for the choice and assignment of the coarse nodes when V(a, b)
+    // (1 under Potts) is at most this; 0: equal labels only. Under a smooth V the equal
+    // labels alone leave too few couplings for the pyramid to shrink.
+    double closeLabels = 0.0;
 };
 
 // How the unary costs lie in memory: N-by-L column-major, U(i, a) at i + a * N (a host's
@@ -102,7 +107,7 @@ enum class Status {
     Ok,
     Interrupted,  // the interrupt check asked to stop: the labels are the best so far
     Stopped,      // Hooks::levelDone asked to stop: the labels are the best so far
-    Options,      // an option out of its range (beta, maxD, maxLevels, cycles, minGain)
+    Options,      // an option out of its range (beta, maxD, maxLevels, cycles, minGain, closeLabels)
     Unary,        // U: NaN, -Inf, a node with no label below +Inf, or no label at all
     Couplings,    // W: not N-by-N, malformed, not finite, negative or not symmetric
     PairCosts,    // V: not finite or not symmetric
@@ -303,6 +308,7 @@ private:
     Size fineOrderCount_ = 0;
     Buffer<unsigned char> anchors_;
     Buffer<double> assigned_;
+    OwnedCsc closeW_;           // the couplings of close labels (Options::closeLabels)
     Buffer<Size> coarseNumber_;
     Buffer<unsigned char> replaced_;
     Buffer<double> before_;     // the labels before a call of the sweeps
@@ -331,7 +337,8 @@ inline Status Run::test(bool lenient) const {
     if (!lenient) {
         const Options& o = o_;
         if (!(o.beta > 0.0 && o.beta < 1.0) || o.maxD < 1 || o.maxLevels < 1 || o.cycles < 1 ||
-            !(o.minGain >= 0.0 && std::isfinite(o.minGain))) {
+            !(o.minGain >= 0.0 && std::isfinite(o.minGain)) ||
+            !(o.closeLabels >= 0.0 && std::isfinite(o.closeLabels))) {
             return Status::Options;
         }
     }
@@ -579,7 +586,34 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
     const Size n = fine.n;
     const Size L = p_.labels;
     const bool potts = p_.pairCosts == nullptr;
-    const double* const filter = sameLabel ? fine.labels.data() : nullptr;
+    const double* filter = sameLabel ? fine.labels.data() : nullptr;
+    // The couplings that choose and assign the coarse nodes: all, those between equal
+    // labels (the filter), or those between close labels (a copy of W without the rest).
+    CscView chooser = fine.w;
+    if (filter != nullptr && o_.closeLabels > 0.0 && o_.maxD == 1) {
+        const detail::Timer timer(seconds, kCoarseningPhase);
+        const CscView& w = fine.w;
+        const Index room = w.colStarts[n];
+        closeW_.shape(n, n, room);
+        const CscResult out = closeW_.result(room);
+        Index at = 0;
+        for (Size j = 0; j < n; ++j) {
+            out.colStarts[j] = at;
+            const Size b = index_from_one(filter[j]);
+            for (Index e = w.colStarts[j]; e < w.colStarts[j + 1]; ++e) {
+                const Size a = index_from_one(filter[w.rowIndices[e]]);
+                const double v = potts ? (a != b ? 1.0 : 0.0) : p_.pairCosts[a + b * L];
+                if (a == b || v <= o_.closeLabels) {
+                    out.rowIndices[at] = w.rowIndices[e];
+                    out.values[at] = w.values[e];
+                    ++at;
+                }
+            }
+        }
+        out.colStarts[n] = at;
+        chooser = closeW_.view();
+        filter = nullptr;
+    }
     double* order = nullptr;
     {
         const detail::Timer timer(seconds, kCoarseningPhase);
@@ -598,7 +632,7 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
     unsigned char* const anchors = anchors_.room(n, true);
     {
         const detail::Timer timer(seconds, kAnchorPhase);
-        kernels::anchors_from_couplings(fine.w, NumberView{filter ? n : 0, filter}, NumberView{n, order},
+        kernels::anchors_from_couplings(chooser, NumberView{filter ? n : 0, filter}, NumberView{n, order},
                                         o_.beta, MarkResult{n, anchors});
     }
     Size nc = 0;
@@ -619,7 +653,7 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
         double* const assigned = assigned_.room(n);
         {
             const detail::Timer timer(seconds, kAssignPhase);
-            kernels::assign_to_anchors(fine.w, MarkView{n, anchors}, NumberView{filter ? n : 0, filter},
+            kernels::assign_to_anchors(chooser, MarkView{n, anchors}, NumberView{filter ? n : 0, filter},
                                        DenseResult{n, 1, assigned});
         }
         Size entries = 0;

@@ -129,6 +129,12 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                it the first cycle's pyramid is built from W alone, whatever init
   %                is; from a good labelling that cycle then often gains nothing, and
   %                the no-gain rule ends the run there (doc/options.md has the figures).
+  %     closeLabels  under MAXD = 1, the label-filtered coarsenings also keep, for the
+  %                choice and the assignment of the coarse nodes, the couplings between
+  %                labels a ~= b of V(a,b) at most this (1 under Potts); the coarse
+  %                problem is built from all couplings as ever (default 0: equal labels
+  %                only). Under a smooth V equal labels alone leave too few couplings,
+  %                and the later cycles hardly coarsen (doc/options.md).
   %     verbose    true prints a line per level as it ends: cycle by cycle, the coarsest
   %                level first, each after its sweeps that follow the carrying (default
   %                false).
@@ -227,7 +233,7 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   settings = cellfun(@double, {0, opt.beta, opt.maxD, order_kind, opt.seed, opt.minNodes, ...
                                opt.maxLevels, opt.sweeps, opt.firstSweeps, opt.downSweeps, ...
                                opt.upSweeps, opt.lastSweeps, opt.cycles, opt.minGain, ...
-                               opt.trace, opt.verbose, opt.resume});
+                               opt.trace, opt.verbose, opt.resume, opt.closeLabels});
   [l, summary, records, trace, seconds] = ...
       multiscale_run(U, double(opt.V), W, init, order, settings);
 

@@ -8,7 +8,7 @@
 //   init      [] (each node's label of least cost) or N labels (a real full double array).
 //   order     [] or N node numbers, the given visiting order (settings' order 2).
 //   settings  a real full double array of kSettingCount numbers, in the order of Setting
-//             (or one fewer: the last, resume, is then 0).
+//             (or fewer, down to S_RESUME: those left out take their defaults).
 //
 // Returns the labels (N-by-1), summary [energyStart energy cycles], one row per level
 // record (the columns of LevelColumn), the trace rows [cycle sweeps energy], the run's
@@ -49,7 +49,9 @@ enum Setting {
     S_MIN_GAIN,
     S_TRACE,
     S_VERBOSE,  // 0 or 1: a line per level as it ends
-    S_RESUME,   // 0 or 1, optional (0 when the settings stop before it): Options::resume
+    // Optional, from here on: a setting the array stops before is at its default.
+    S_RESUME,        // 0 or 1: Options::resume
+    S_CLOSE_LABELS,  // a finite real >= 0: Options::closeLabels
     kSettingCount
 };
 
@@ -104,6 +106,10 @@ bool read_settings(const double* s, Size count, core::Options& o, bool& icm) {
     if (count > S_RESUME) {
         if (!(s[S_RESUME] == 0.0 || s[S_RESUME] == 1.0)) return false;
         o.resume = s[S_RESUME] == 1.0;
+    }
+    if (count > S_CLOSE_LABELS) {
+        o.closeLabels = s[S_CLOSE_LABELS];
+        if (!(o.closeLabels >= 0.0 && std::isfinite(o.closeLabels))) return false;
     }
     return s[S_VERBOSE] == 0.0 || s[S_VERBOSE] == 1.0;
 }
@@ -200,10 +206,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     core::Options options;
     bool icm = false;
     const Size settingCount = mslabel::is_real_full_double(settings) ? mxGetNumberOfElements(settings) : 0;
-    if ((settingCount != kSettingCount && settingCount != kSettingCount - 1) ||
+    if (settingCount < S_RESUME || settingCount > kSettingCount ||
         !read_settings(mslabel::doubles(settings), settingCount, options, icm)) {
         mslabel::raise_error("multiscale_run:settings",
-                             "settings must be a real full double array of 16 or 17 valid settings");
+                             "settings must be a real full double array of 16 to 18 valid settings");
     }
     if (options.order == core::OrderKind::Given && mslabel::is_empty_double(order) && nodeCount > 0) {
         mslabel::raise_error("multiscale_run:order", "a given order needs N node numbers");

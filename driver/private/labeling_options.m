@@ -8,7 +8,8 @@ function opt = labeling_options(args, N, L)
   opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
                'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', 0, ...
-               'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'resume', false);
+               'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'resume', false, ...
+               'closeLabels', 0);
   names = {};
   values = {};
   first = 1;
@@ -114,6 +115,11 @@ function opt = labeling_options(args, N, L)
   check_flag(opt.verbose, 'verbose');
   check_flag(opt.trace, 'trace');
   check_flag(opt.resume, 'resume');
+  if ~is_real_scalar(opt.closeLabels) || ~(opt.closeLabels >= 0) || ~isfinite(opt.closeLabels)
+    error('multiscale_labeling:closeLabels', ...
+          'closeLabels must be a finite real scalar of at least 0; got %s', ...
+          describe_value(opt.closeLabels));
+  end
 end
 
 function ok = is_name(x)

@@ -250,13 +250,31 @@ end
 % The coarse problem built from a fine level: the coarse nodes, the link from each fine
 % node to them, the coarse problem and the coarse labels (each coarse node's own fine
 % label). In later cycles, and in the first under OPTIONS.resume, only the couplings
-% between nodes of equal label count (SAME_LABEL).
+% between nodes of equal label count (SAME_LABEL); under hard aggregation with
+% OPTIONS.closeLabels > 0, also those between labels a and b of V(a, b) at most that (1
+% under Potts), for the choice and assignment of the coarse nodes.
 function [link, coarse, lc] = coarsen(lev, l, same_label, ord, opt)
   label_filter = [];
   if same_label
     label_filter = l;
   end
-  anchors = choose_anchors(lev, label_filter, ord, opt.beta);
+  chooser = lev;
+  if same_label && opt.closeLabels > 0 && opt.maxD == 1
+    t = tic;
+    [i, j, w] = find(lev.W);
+    a = reshape(l(i), [], 1);
+    b = reshape(l(j), [], 1);
+    if isempty(lev.V)
+      v = double(a ~= b);
+    else
+      v = reshape(lev.V(sub2ind(size(lev.V), a, b)), [], 1);
+    end
+    keep = a == b | v <= opt.closeLabels;
+    chooser.W = sparse(i(keep), j(keep), w(keep), lev.N, lev.N);
+    label_filter = [];
+    routine_clock('coarsening', toc(t));
+  end
+  anchors = choose_anchors(chooser, label_filter, ord, opt.beta);
   ord = []; %#ok<NASGU> frees the order (N doubles) before the coarse problem is built
   t = tic;
   coarse_nodes = find(anchors);
@@ -264,7 +282,7 @@ function [link, coarse, lc] = coarsen(lev, l, same_label, ord, opt)
   lc = lc(:);
   routine_clock('coarsening', toc(t));
   if opt.maxD == 1
-    [link, coarse] = coarse_by_aggregation(lev, anchors, label_filter, isnumeric(opt.order));
+    [link, coarse] = coarse_by_aggregation(lev, chooser.W, anchors, label_filter, isnumeric(opt.order));
   else
     [link, coarse] = coarse_by_interpolation(lev, anchors, label_filter, opt.maxD);
   end
@@ -279,12 +297,12 @@ function anchors = choose_anchors(lev, label_filter, ord, beta)
 end
 
 % Hard aggregation: each fine node belongs to the coarse node it is coupled to most
-% strongly (a coarse node to itself); the coarse problem is exact.
+% strongly in CHOOSER_W (a coarse node to itself); the coarse problem is exact.
 % LINK.coarse_index (each coarse node's number at its own fine node, 0 elsewhere) is made
 % only WITH_INDEX, for a given visiting order, which it carries to the coarse level.
-function [link, coarse] = coarse_by_aggregation(lev, anchors, label_filter, with_index)
+function [link, coarse] = coarse_by_aggregation(lev, chooser_W, anchors, label_filter, with_index)
   t = tic;
-  members = assign_to_anchors(lev.W, anchors, label_filter);
+  members = assign_to_anchors(chooser_W, anchors, label_filter);
   routine_clock('assign_to_anchors', toc(t));
   t = tic;
   Nc = nnz(anchors);
@@ -401,7 +419,7 @@ function opt = labeling_options(args)
   opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
                'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', 0, ...
-               'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'resume', false, 'drawnOrders', []);
+               'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'resume', false, 'closeLabels', 0, 'drawnOrders', []);
   first = 1;
   if ~isempty(args) && isstruct(args{1})
     given = args{1};

@@ -6,7 +6,7 @@ function orders = native_orders(U, W, options)
   o = struct('beta', 0.3, 'maxD', 1, 'seed', 0, 'minNodes', 100, 'maxLevels', 30, ...
              'sweeps', 50, 'firstSweeps', [], 'downSweeps', 0, 'upSweeps', [], ...
              'lastSweeps', [], 'cycles', 4, 'minGain', 0, 'trace', false, 'V', [], 'init', [], ...
-             'resume', false);
+             'resume', false, 'closeLabels', 0);
   for f = fieldnames(options).'
     o.(f{1}) = options.(f{1});
   end
@@ -17,6 +17,6 @@ function orders = native_orders(U, W, options)
   end
   settings = [0, o.beta, o.maxD, 0, o.seed, o.minNodes, o.maxLevels, o.sweeps, ...
               o.firstSweeps, o.downSweeps, o.upSweeps, o.lastSweeps, o.cycles, o.minGain, ...
-              o.trace, 0, o.resume];
+              o.trace, 0, o.resume, o.closeLabels];
   [~, ~, ~, ~, ~, orders] = multiscale_run(U, o.V, W, double(o.init(:)), [], settings);
 end

@@ -59,12 +59,15 @@
 %! assert_as_interpreted(U, W, struct('V', V, 'trace', true));
 %! assert_as_interpreted(U, W, struct('maxD', 2, 'order', 'natural'));
 
-%!test  # resume: the first cycle coarsens by init's equal labels, as the interpreted driver
-%! [U, W, V] = problem(24, 20, 4, 3, 4, true);
-%! l1 = multiscale_labeling(U, W, 'cycles', 1, 'minNodes', 10);
+%!test  # resume and closeLabels: the first cycle coarsens by init's labels, as the interpreted driver
+%! [U, W, V] = problem(30, 26, 4, 4, 4, false);
+%! l1 = multiscale_labeling(U, W, 'cycles', 1, 'V', V);          # four labels in regions
 %! runs = {struct('init', l1, 'resume', true), struct('init', l1, 'resume', true, 'V', V), ...
 %!         struct('init', l1, 'resume', true, 'maxD', 2, 'order', 'natural'), ...
-%!         struct('resume', true, 'minNodes', 10, 'downSweeps', 1)};
+%!         struct('resume', true, 'minNodes', 10, 'downSweeps', 1), ...
+%!         struct('closeLabels', 1, 'init', l1, 'resume', true, 'minNodes', 10), ...
+%!         struct('closeLabels', 2, 'V', V), struct('closeLabels', 1, 'V', V, 'init', l1, 'resume', true), ...
+%!         struct('closeLabels', 2, 'V', V, 'maxD', 2)};
 %! for r = 1:numel(runs)
 %!   assert_as_interpreted(U, W, runs{r});
 %! end
@@ -260,7 +263,9 @@
 %!        {U, [], W, [], [], with(15, 2)}, 'settings';
 %!        {U, [], W, [], [], with(16, 0.5)}, 'settings';
 %!        {U, [], W, [], [], [good 2]}, 'settings';
-%!        {U, [], W, [], [], [good 0 0]}, 'settings';
+%!        {U, [], W, [], [], [good 0 -1]}, 'settings';
+%!        {U, [], W, [], [], [good 0 NaN]}, 'settings';
+%!        {U, [], W, [], [], [good 0 0 0]}, 'settings';
 %!        {U, [], W, [], [], with(1, 1)}, 'init'};
 %! for k = 1:rows(bad)
 %!   args = bad{k, 1};

@@ -115,7 +115,7 @@ std::vector<Array> args(Array U, Array V, Array W, Array init, Array order, Arra
 }
 
 const char* const kSettings = "multiscale_run:settings";
-const char* const kSettingsMessage = "settings must be a real full double array of 16 or 17 valid settings";
+const char* const kSettingsMessage = "settings must be a real full double array of 16 to 18 valid settings";
 
 const ErrorCase kErrorCases[] = {
     {"five arguments", 1, [] { return std::vector<Array>(5); }, "multiscale_run:nargin",
