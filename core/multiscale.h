@@ -59,7 +59,8 @@ constexpr Size kUnlimited = ~Size{0};
 
 enum class OrderKind { Random, Natural, Given };
 
-// The options, named and defaulted as the driver's. A sweep limit left empty is `sweeps`.
+// The options, named and defaulted as the driver's. A sweep limit left empty is `sweeps`;
+// downSweeps left empty is 2, or `sweeps` when that is less.
 struct Options {
     double beta = 0.3;
     Size maxD = 1;
@@ -69,7 +70,7 @@ struct Options {
     Size maxLevels = 30;
     Size sweeps = 50;
     std::optional<Size> firstSweeps;
-    Size downSweeps = 0;
+    std::optional<Size> downSweeps;
     std::optional<Size> upSweeps;
     std::optional<Size> lastSweeps;
     Size cycles = 4;
@@ -734,6 +735,7 @@ inline Status Run::run(double* labels) {
     if (n == 0) return Status::Ok;
 
     const Size firstSweeps = o_.firstSweeps.value_or(o_.sweeps);
+    const Size downSweeps = o_.downSweeps.value_or(o_.sweeps < 2 ? o_.sweeps : 2);
     const Size upSweeps = o_.upSweeps.value_or(o_.sweeps);
     const Size lastSweeps = o_.lastSweeps.value_or(o_.sweeps);
 
@@ -770,7 +772,7 @@ inline Status Run::run(double* labels) {
             std::memset(&d, 0, sizeof d);
             Level& lev = level(k);
             d.energyIn = lev.energy;
-            const Swept s = sweep_level(lev, k == 0 ? firstSweeps : o_.downSweeps, nullptr,
+            const Swept s = sweep_level(lev, k == 0 ? firstSweeps : downSweeps, nullptr,
                                         o_.trace && k == 0, cycle, k + 1, d.seconds);
             d.sweeps = s.sweeps;
             d.visits = s.visits;

@@ -106,7 +106,8 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %     sweeps     most ICM sweeps per level (default 50); a level stops earlier when a
   %                sweep changes no label. The schedule below refines it:
   %     firstSweeps  at the finest level before it is coarsened (default [] : sweeps)
-  %     downSweeps   at each coarser level before it is coarsened (default 0)
+  %     downSweeps   at each coarser level before it is coarsened (default [] : 2, or
+  %                  sweeps when that is less)
   %     upSweeps     at each coarser level after the labels are carried to it, the
   %                coarsest level included (default [] : sweeps)
   %     lastSweeps   at the finest level after the labels are carried to it (default [] :

@@ -88,14 +88,15 @@ bool read_settings(const double* s, Size count, core::Options& o, bool& icm) {
     Size seed = 0;
     if (!(s[S_SEED] < mslabel::kTwoTo64) || !read_count(s[S_SEED], seed)) return false;
     o.seed = seed;
-    Size first = 0, up = 0, last = 0;
+    Size first = 0, down = 0, up = 0, last = 0;
     if (!read_count(s[S_MIN_NODES], o.minNodes) || !read_count(s[S_MAX_LEVELS], o.maxLevels) ||
         !read_count(s[S_SWEEPS], o.sweeps) || !read_count(s[S_FIRST_SWEEPS], first) ||
-        !read_count(s[S_DOWN_SWEEPS], o.downSweeps) || !read_count(s[S_UP_SWEEPS], up) ||
+        !read_count(s[S_DOWN_SWEEPS], down) || !read_count(s[S_UP_SWEEPS], up) ||
         !read_count(s[S_LAST_SWEEPS], last) || !read_count(s[S_CYCLES], o.cycles)) {
         return false;
     }
     o.firstSweeps = first;
+    o.downSweeps = down;
     o.upSweeps = up;
     o.lastSweeps = last;
     if (o.maxLevels < 1 || o.cycles < 1) return false;

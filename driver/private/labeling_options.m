@@ -7,7 +7,7 @@ function opt = labeling_options(args, N, L)
   % multiscale_labeling:NAME, which says what came.
   opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
-               'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', 0, ...
+               'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', [], ...
                'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'resume', false, ...
                'closeLabels', 0);
   names = {};
@@ -70,6 +70,9 @@ function opt = labeling_options(args, N, L)
     if isempty(opt.(name{1}))
       opt.(name{1}) = opt.sweeps;
     end
+  end
+  if isempty(opt.downSweeps)
+    opt.downSweeps = min(2, opt.sweeps);
   end
   for name = {'firstSweeps', 'downSweeps', 'upSweeps', 'lastSweeps'}
     check_count(opt.(name{1}), name{1}, 0, true);

@@ -418,7 +418,7 @@ function opt = labeling_options(args)
   % limit left [] is that of OPTIONS.sweeps.
   opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
-               'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', 0, ...
+               'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', [], ...
                'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'resume', false, 'closeLabels', 0, 'drawnOrders', []);
   first = 1;
   if ~isempty(args) && isstruct(args{1})
@@ -435,6 +435,9 @@ function opt = labeling_options(args)
     if isempty(opt.(name{1}))
       opt.(name{1}) = opt.sweeps;
     end
+  end
+  if isempty(opt.downSweeps)
+    opt.downSweeps = min(2, opt.sweeps);
   end
   if isa(opt.order, 'string')
     opt.order = char(opt.order);

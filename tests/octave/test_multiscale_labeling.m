@@ -102,10 +102,10 @@
 %! assert(labeling_energy(U, W, l), e);
 
 %!test  # strongly coupled noisy images: near the exact minimum, below ICM
-%! % The driver has no optimality guarantee. Over the seeds 0 to 4, on the first image
-%! % (minimum 802) it reaches the minimum once and stops at most 12 above it; on the
-%! % second (minimum 710) it stops from 2 to 6 above it: the test tolerates 2% for each
-%! % seed and 0.5% for the best.
+%! % The driver has no optimality guarantee. Over the seeds 0 to 5, on the first image
+%! % (minimum 802) it reaches the minimum once (seed 5) and stops 3 to 5 above it
+%! % otherwise; on the second (minimum 710) it stops from 2 to 8 above it: the test
+%! % tolerates 2% for each seed and 0.5% for the best.
 %! n = 24;
 %! [x, y] = meshgrid(1:n);
 %! clean = 1 + ((x - 12.5) .^ 2 + (y - 12.5) .^ 2 < 64);
@@ -117,8 +117,8 @@
 %!   [e, best] = two_label_optimum(U, W);
 %!   [~, l0] = min(U, [], 2);
 %!   icm = labeling_energy(U, W, icm_sweeps(U, W, l0));
-%!   energies = zeros(1, 5);
-%!   for s = 0:4
+%!   energies = zeros(1, 6);
+%!   for s = 0:5
 %!     [l, info] = multiscale_labeling(U, W, struct('minNodes', 4, 'seed', s));
 %!     assert(info.energy < icm);
 %!     assert(info.energy <= 1.02 * e);

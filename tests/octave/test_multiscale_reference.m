@@ -13,9 +13,12 @@
 %!endfunction
 
 %!function assert_same_run(U, W, options)
-%!  [l, info] = multiscale_labeling(U, W, options);
+%!  % The former driver swept no coarser level before coarsening it.
+%!  schedule = options;
+%!  schedule.downSweeps = 0;
+%!  [l, info] = multiscale_labeling(U, W, schedule);
 %!  if ! isfield(options, 'order') || strcmp(options.order, 'random')
-%!    options.drawnOrders = native_orders(U, W, options);   # the orders the driver drew
+%!    options.drawnOrders = native_orders(U, W, schedule);   # the orders the driver drew
 %!  end
 %!  [l0, info0] = reference_multiscale_labeling(U, W, options);
 %!  assert(l, l0);
@@ -92,7 +95,7 @@
 %! base = struct('minNodes', 10, 'cycles', 2);
 %! [l, info] = multiscale_labeling(U, W, base);
 %! explicit = base;
-%! explicit.firstSweeps = 50; explicit.downSweeps = 0; explicit.upSweeps = 50;
+%! explicit.firstSweeps = 50; explicit.downSweeps = 2; explicit.upSweeps = 50;
 %! explicit.lastSweeps = 50; explicit.minGain = 0;
 %! [l2, info2] = multiscale_labeling(U, W, explicit);
 %! assert(l2, l);
