@@ -70,10 +70,12 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                1/2 at the borders and corners), so a beta in [0.25, 0.5) refuses a
   %                node with two coarse neighbours taken before it: about half of the
   %                nodes become coarse nodes (a checkerboard in the natural order).
-  %                Advice: keep 0.3, or take 0.2 when time matters. Measured on images,
-  %                beta from 0.2 to 0.5 gave energies within 0.05% of one another (as
-  %                close as two seeds give), the time rising with beta (0.5 about 1.5
-  %                times that of 0.2 to 0.3). The table: doc/options.md (source tree).
+  %                Advice: keep 0.3. Measured on real problems (a stereo pair, a
+  %                photograph's segmentation and denoising; 5 seeds each), 0.2 took 0.65
+  %                to 0.96 of the time and ended up to 0.54% higher; 0.4 came within
+  %                0.33% of 0.3; 0.5 to 0.9 took 1.1 to 2.9 times as long and ended up
+  %                to 1.5% higher or at most 0.4% lower. The tables: doc/options.md
+  %                (source tree).
   %     maxD       interpolation entries kept per fine node, a whole number >= 1
   %                (default 1: hard aggregation, the exact coarse energy).
   %     order      SELECTANCHORS visiting order: 'random' (default: a fresh random
@@ -81,10 +83,11 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                OPTIONS.seed),
   %                'natural' (1 to N at every level), or a permutation of 1:N for the
   %                finest level (coarser levels then visit their nodes in the order of
-  %                their fine nodes in it). Measured: on 1000-by-1000 noisy images
-  %                'natural' gives the same energies to within 0.02% in about 20% less
-  %                time, but its cycles repeat one another and stall sooner on small,
-  %                strongly coupled problems.
+  %                their fine nodes in it). Measured on the real problems of
+  %                doc/options.md, 'natural' took 0.64 to 0.98 of the time and ended
+  %                0.25 to 0.49% above the mean of five random seeds on four of seven
+  %                (above every seed on three), the same or lower on the others; its
+  %                cycles repeat one another and stall sooner.
   %     seed       whole number from 0 below 2^64 keying the random orders (default 0).
   %                They come from the native generator, not from RAND's, whose state is
   %                left alone: every host and front end gives the same permutations, and
