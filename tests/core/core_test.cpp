@@ -117,12 +117,21 @@ core::Options with_order(core::OrderKind order, Size maxD = 1, bool trace = fals
     return o;
 }
 
+core::Options with_close(double closeLabels, bool resume) {
+    core::Options o = with_order(core::OrderKind::Random);
+    o.closeLabels = closeLabels;
+    o.resume = resume;
+    return o;
+}
+
 const RunCase kRunCases[] = {
     {"Potts natural", false, with_order(core::OrderKind::Natural)},
     {"V natural traced", true, with_order(core::OrderKind::Natural, 1, true)},
     {"Potts random traced", false, with_order(core::OrderKind::Random, 1, true)},
     {"V random maxD 2", true, with_order(core::OrderKind::Random, 2)},
     {"Potts natural maxD 3 traced", false, with_order(core::OrderKind::Natural, 3, true)},
+    {"V closeLabels 1", true, with_close(1.0, false)},
+    {"Potts closeLabels 1 resume", false, with_close(1.0, true)},
 };
 
 class Runs : public ::testing::TestWithParam<RunCase> {};
@@ -215,6 +224,7 @@ TEST(Refusals, NameTheFaultAndLeaveTheLabels) {
         {"maxD 0", core::Status::Options, [](core::Problem&, core::Options& o, auto&, auto&, auto&, auto&) { o.maxD = 0; }},
         {"cycles 0", core::Status::Options, [](core::Problem&, core::Options& o, auto&, auto&, auto&, auto&) { o.cycles = 0; }},
         {"minGain Inf", core::Status::Options, [](core::Problem&, core::Options& o, auto&, auto&, auto&, auto&) { o.minGain = HUGE_VAL; }},
+        {"closeLabels -1", core::Status::Options, [](core::Problem&, core::Options& o, auto&, auto&, auto&, auto&) { o.closeLabels = -1; }},
         {"U NaN", core::Status::Unary, [](core::Problem&, core::Options&, auto& u, auto&, auto&, auto&) { u[4] = NAN; }},
         {"U -Inf", core::Status::Unary, [](core::Problem&, core::Options&, auto& u, auto&, auto&, auto&) { u[13] = -HUGE_VAL; }},
         {"a node of no label", core::Status::Unary, [](core::Problem&, core::Options&, auto& u, auto&, auto&, auto&) { u[2] = u[11] = HUGE_VAL; }},
