@@ -22,7 +22,6 @@
 // (multiscale_run:interrupted where the host has no interrupt of its own).
 #include <cstdio>
 #include <cstring>
-#include <exception>
 
 #include "argument_readers.h"
 #include "core/multiscale.h"
@@ -147,7 +146,7 @@ struct Callbacks {
     core::List<double> drawn;
     bool verbose = false;
     mxArray* progress = nullptr;
-    std::exception_ptr escaped;   // a host error raised in the progress call
+    mslabel::HostFailure escaped; // a host error raised in the progress call
     mxArray* failure = nullptr;   // a failure the progress function handed back
     bool badStop = false;         // it gave no true or false
     Size stopCycle = 0;           // the level after which the run was stopped
@@ -171,34 +170,31 @@ struct Callbacks {
     }
 
     bool call_progress(const core::LevelRecord& r) {
-        try {
+        bool stop = false;
+        const bool called = escaped.call([&] {
             mxArray* row = mxCreateDoubleMatrix(1, kLevelColumns, mxREAL);
             write_record(r, mxGetPr(row), 1);
             mxArray* in[2] = {progress, row};
             mxArray* out[2] = {nullptr, nullptr};
             mexCallMATLAB(2, out, 2, in, "feval");
             mxDestroyArray(row);
-            const mxArray* stop = out[0];
-            bool asked = false;
-            if (stop != nullptr && (mxIsNumeric(stop) || mxIsLogical(stop)) && !mxIsSparse(stop) &&
-                !mxIsComplex(stop) && mxGetNumberOfElements(stop) == 1) {
-                const double x = mxGetScalar(stop);
+            const mxArray* answer = out[0];
+            if (answer != nullptr && (mxIsNumeric(answer) || mxIsLogical(answer)) &&
+                !mxIsSparse(answer) && !mxIsComplex(answer) && mxGetNumberOfElements(answer) == 1) {
+                const double x = mxGetScalar(answer);
                 badStop = !(x == 0.0 || x == 1.0);
-                asked = x == 1.0;
+                stop = x == 1.0;
             } else {
                 badStop = true;
             }
             if (out[0] != nullptr) mxDestroyArray(out[0]);
             if (out[1] != nullptr && mxGetNumberOfElements(out[1]) > 0) {
                 failure = out[1];
-                return true;
+            } else if (out[1] != nullptr) {
+                mxDestroyArray(out[1]);
             }
-            if (out[1] != nullptr) mxDestroyArray(out[1]);
-            return asked || badStop;
-        } catch (...) {
-            escaped = std::current_exception();
-            return true;
-        }
+        });
+        return !called || stop || badStop || failure != nullptr;
     }
 };
 
@@ -367,7 +363,9 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         }
     }
     // A failure of the progress function, now that the core is gone.
-    if (callbacks.escaped) std::rethrow_exception(callbacks.escaped);
+    if (callbacks.escaped.caught()) {
+        callbacks.escaped.raise("multiscale_run:progress", "the progress function raised an error");
+    }
     if (callbacks.failure != nullptr) {
         mexCallMATLAB(0, nullptr, 1, &callbacks.failure, "rethrow");
         mslabel::raise_error("multiscale_run:progress", "the progress function failed");

@@ -186,9 +186,9 @@ TEST(MultiscaleRun, TheProgressFunctionSeesEachLevelAndMayStopTheRun) {
     }
 }
 
-// A host error raised in the progress function, a failure it hands back and an answer that
-// is not true or false each end the call with an error, once the core is gone (the
-// sanitizer builds check that nothing leaks).
+// A host error raised in the progress function (kept as it came by Octave only), a failure
+// it hands back and an answer that is not true or false each end the call with an error,
+// once the core is gone (the sanitizer builds check that nothing leaks).
 TEST(MultiscaleRun, AFailingProgressFunctionEndsTheCall) {
     const GridProblem g;
     const Array V = none(), init = none(), order = none(), s = row(with(settings(0, 1), 5, 10));
@@ -203,7 +203,7 @@ TEST(MultiscaleRun, AFailingProgressFunctionEndsTheCall) {
         {"raises", [](std::size_t calls, int nlhs, mxArray** plhs) {
              if (calls == 2) standin::raise_host_error("user:fault", "the user's function failed");
              answer_stop(nlhs, plhs, 0);
-         }, "user:fault"},
+         }, "multiscale_run:progress"},
         {"hands back a failure", [](std::size_t calls, int nlhs, mxArray** plhs) {
              answer_stop(nlhs, plhs, 0);
              if (calls == 3) {
