@@ -1,22 +1,38 @@
-function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, varargin)
+function [l, sweeps, energies, varargout] = icm_sweeps(U, W, varargin)
   % ICM_SWEEPS Iterated conditional modes until no label changes.
-  %   [L, SWEEPS] = ICM_SWEEPS(U, W, L0, MAXSWEEPS) starts from the labels L0 and calls
-  %   UNIFORM_LABEL_SWEEP (Potts pair cost) until a sweep changes no label or MAXSWEEPS
-  %   sweeps are made. U is N-by-L (one row per node), W the N-by-N sparse symmetric
-  %   non-negative couplings, L0 N labels from 1 to size(U,2). L is the N-by-1 result and
-  %   SWEEPS the number of sweeps made (the last one changed nothing, unless MAXSWEEPS
-  %   was reached). MAXSWEEPS defaults to Inf. W must be symmetric, finite and
-  %   non-negative, V symmetric (on other couplings ICM may never stop); labels outside 1
-  %   to size(U,2), and labels that are not numbers, are refused. The error on W names
-  %   the first entry not finite, else the first negative one, else the first W(i,j) ~=
-  %   W(j,i), in column-major order (COUPLING_FAULT).
+  %   [L, SWEEPS] = ICM_SWEEPS(U, W) starts from each node's label of least unary cost (the
+  %   lowest on a tie), as MULTISCALE_LABELING does, and calls UNIFORM_LABEL_SWEEP (Potts
+  %   pair cost) until a sweep changes no label. U is N-by-L (one row per node), W the
+  %   N-by-N sparse symmetric non-negative couplings. L is the N-by-1 result and SWEEPS the
+  %   number of sweeps made (the last one changed nothing, unless the limit was reached).
   %
-  %   Errors: icm_sweeps:nargin, :nargout, :U (not a real full double matrix, or given
-  %   transposed: L-by-N), :W, :labels (not N labels), :maxSweeps and :V (not a real
-  %   full double L-by-L matrix, NaN, not symmetric); the message names what came.
+  %   [L, SWEEPS] = ICM_SWEEPS(U, W, L0, MAXSWEEPS, V) takes, in this order and each
+  %   optional (each may be [] for its default): L0, N labels from 1 to size(U,2) to start
+  %   from; MAXSWEEPS, the most sweeps (default Inf); V, L-by-L symmetric pair costs
+  %   (default []: Potts), which make the sweeps MATRIX_LABEL_SWEEP's (that routine takes U
+  %   transposed, L-by-N: done natively, once).
   %
-  %   [L, SWEEPS] = ICM_SWEEPS(U, W, L0, MAXSWEEPS, V) uses the L-by-L symmetric pair costs
-  %   V and MATRIX_LABEL_SWEEP's sweep (which takes U transposed, L-by-N: done natively, once).
+  %   ICM_SWEEPS(U, W, ..., OPTIONS) and ICM_SWEEPS(U, W, ..., NAME, VALUE, ...) take the
+  %   same as options, after the arguments by position or in their place, as
+  %   MULTISCALE_LABELING takes its own (a struct, name-value pairs, or both, the pairs
+  %   overriding the struct; a name given twice, or by position and by name: the name's last
+  %   value counts). The names, case-sensitive, are those of MULTISCALE_LABELING where it has
+  %   them: init (L0), maxSweeps and V. So ICM_SWEEPS(U, W, 'maxSweeps', 10) is
+  %   ICM_SWEEPS(U, W, [], 10).
+  %
+  %   U and V may be of any real numeric class, or logical: they are converted to double once
+  %   (a copy of N*L*8 bytes while the call runs, none for a double U), with the results of
+  %   passing double(U) and double(V). W must be a sparse double matrix, symmetric, finite
+  %   and non-negative, V symmetric (on other couplings ICM may never stop); labels outside 1
+  %   to size(U,2), and labels that are not numbers, are refused. The error on W names the
+  %   first entry not finite, else the first negative one, else the first W(i,j) ~= W(j,i),
+  %   in column-major order (COUPLING_FAULT); a W of one triangle only is told to pass
+  %   W + W.' (LABELING_ENERGY, which reads W above its diagonal, takes the upper triangle).
+  %
+  %   Errors: icm_sweeps:nargin, :nargout, :U (not a real full numeric or logical matrix,
+  %   given transposed, L-by-N, or an image in place of its costs), :W, :labels (not N
+  %   labels), :maxSweeps, :V (not a real full L-by-L matrix, NaN, not symmetric), :options
+  %   and :unknownOption (the message lists the valid names); the message names what came.
   %
   %   [L, SWEEPS, ENERGIES] = ICM_SWEEPS(...) also returns the energy (LABELING_ENERGY)
   %   of L0 and after each sweep, a column of SWEEPS+1 values; each sweep leaves it
@@ -34,16 +50,49 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
   %   large, gives the result of making every sweep. Ctrl-C ends a long call at once.
   %
   %   Example:
-  %     [~, l0] = min(U, [], 2);                 % the per-node least cost
-  %     [l, sweeps] = icm_sweeps(U, W, l0, 50);
+  %     [l, sweeps] = icm_sweeps(U, W);                 % from the per-node least cost
+  %     [l, sweeps] = icm_sweeps(U, W, 'maxSweeps', 50, 'V', V);
+  %     [~, l0] = min(U, [], 2);
+  %     [l, sweeps] = icm_sweeps(U, W, l0, 50);         % the same by position, under Potts
   %
   %   See also UNIFORM_LABEL_SWEEP, MATRIX_LABEL_SWEEP, LABEL_SWEEPS, MULTISCALE_RUN,
   %   MULTISCALE_LABELING.
-  if nargin < 3 || nargin > 5
-    error('icm_sweeps:nargin', 'icm_sweeps takes 3 to 5 arguments, not %d', nargin);
+  if nargin < 2
+    error('icm_sweeps:nargin', ...
+          'icm_sweeps takes U, W, then L0, MAXSWEEPS and V or options; got %d argument(s)', nargin);
   end
   check_outputs('icm_sweeps', nargout, 3);
-  if nargin < 4 || isempty(maxSweeps)
+  % The arguments by position come before the first option name or struct.
+  positional = 0;
+  while positional < numel(varargin) && ~is_option_name(varargin{positional + 1}) && ...
+      ~isstruct(varargin{positional + 1})
+    positional = positional + 1;
+  end
+  if positional > 3
+    error('icm_sweeps:nargin', ...
+          'icm_sweeps takes at most L0, MAXSWEEPS and V after U and W, then options; got %d arguments before any option', ...
+          positional);
+  end
+  opt = struct('init', [], 'maxSweeps', [], 'V', []);
+  known = fieldnames(opt);
+  for k = 1:positional
+    opt.(known{k}) = varargin{k};
+  end
+  [names, values] = option_pairs('icm_sweeps', varargin(positional + 1:end), positional + 3);
+  for n = 1:numel(names)
+    if ~isfield(opt, names{n})
+      match = known(strcmpi(known, names{n}));
+      hint = '';
+      if ~isempty(match)
+        hint = sprintf(' (did you mean ''%s''? names are case-sensitive)', match{1});
+      end
+      error('icm_sweeps:unknownOption', 'unknown option ''%s''%s; the options are %s', ...
+            names{n}, hint, strjoin(known.', ', '));
+    end
+    opt.(names{n}) = values{n};
+  end
+  maxSweeps = opt.maxSweeps;
+  if isempty(maxSweeps)
     maxSweeps = Inf;
   end
   if ~isnumeric(maxSweeps) || ~isscalar(maxSweeps) || ~isreal(maxSweeps) || ...
@@ -54,12 +103,20 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
           describe_value(maxSweeps));
   end
   maxSweeps = double(maxSweeps);
-  general = nargin == 5 && ~isempty(V);
+  V = opt.V;
+  general = ~isempty(V);
   % U, W and the labels tested here, so that an error names the argument (the sweep
   % routines' own errors do not).
   check_unary_costs('icm_sweeps', U, W);
+  if ~isa(U, 'double')
+    U = double(U);                                  % the one copy, N*L*8 bytes
+  end
   [N, L] = size(U);
   check_couplings('icm_sweeps', W, N);
+  l = opt.init;
+  if isempty(l) && (isnumeric(l) || islogical(l))
+    [~, l] = min(U, [], 2);                         % the per-node least cost, lowest on a tie
+  end
   if ~(isnumeric(l) || islogical(l)) || ~isreal(l) || issparse(l)
     error('icm_sweeps:labels', 'L0 must be a real full numeric array of labels; got %s', ...
           describe_value(l));

@@ -15,7 +15,10 @@ function [e, data, pair, varargout] = labeling_energy(U, W, l, V, varargin)
   %   coupling weight (GRID_COUPLINGS' help has the advice).
   %
   %   Each pair i<j is counted once, from the entries of W above its diagonal, so the
-  %   sum is that of the stated formula for a symmetric W. U, W and V of any real numeric
+  %   sum is that of the stated formula for a symmetric W, and an upper triangle of W
+  %   (TRIU(W)) gives the same energy: unlike MULTISCALE_LABELING and ICM_SWEEPS, which
+  %   refuse a W that is not symmetric (pass them W + W.'), this function does not test
+  %   W's symmetry, and a lower triangle counts no pair. U, W and V of any real numeric
   %   class are summed in double.
   %
   %   Errors: labeling_energy:nargin, :nargout, :U (also when U looks transposed, L-by-N),
@@ -36,6 +39,7 @@ function [e, data, pair, varargout] = labeling_energy(U, W, l, V, varargin)
     error('labeling_energy:U', 'U must be a real full N-by-L matrix; got %s', ...
           describe_value(U));
   end
+  check_image_given('labeling_energy', U, W);
   check_transposed('labeling_energy', U, W);
   if ~issparse(W) || ~isreal(W) || ~isequal(size(W), [N N])
     error('labeling_energy:W', 'W must be a real sparse N-by-N matrix, N = size(U,1) = %d; got %s', ...

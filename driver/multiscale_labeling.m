@@ -5,14 +5,21 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %       E(L) = sum_i U(i, L(i)) + sum_{i<j} W(i,j) * [L(i) ~= L(j)].
   %   With OPTIONS.V given, the pair cost is W(i,j) * V(L(i), L(j)) instead.
   %
-  %   U  N-by-L real full double unary costs, one row per node (as UNIFORM_LABEL_SWEEP
-  %      takes them): U(i,a) is the cost of label a at node i. +Inf forbids a label;
-  %      NaN and -Inf are refused, and so is a row of +Inf alone (a node with no
-  %      allowed label would make every labelling's energy Inf, with none better than
-  %      another).
+  %   U  N-by-L real full unary costs, one row per node (as UNIFORM_LABEL_SWEEP takes
+  %      them): U(i,a) is the cost of label a at node i. +Inf forbids a label; NaN and
+  %      -Inf are refused, and so is a row of +Inf alone (a node with no allowed label
+  %      would make every labelling's energy Inf, with none better than another). A
+  %      single, integer or logical U (and OPTIONS.V) is converted to double once, with
+  %      the results of passing double(U): the copy takes N*L*8 bytes while the call
+  %      runs (for a 1000-by-1000 image with 16 labels, 128 MB beside a single U's 64 MB);
+  %      a double U is read in place. IMAGE_UNARY_COSTS makes U from an image: an image
+  %      passed as U (ROWS-by-COLS, so with N = ROWS*COLS entries but not N rows) is
+  %      refused, saying so.
   %   W  N-by-N real sparse double couplings: symmetric, finite, non-negative, the
   %      diagonal included (it is tested so, but no cost reads it). GRID_COUPLINGS
-  %      builds them for an image.
+  %      builds them for an image. Both triangles are needed: a W of one triangle is
+  %      refused, told to pass W + W.' (LABELING_ENERGY, which reads only the part above
+  %      the diagonal, gives an upper triangle the energy of the symmetric W).
   %   L  N-by-1 double column of whole labels from 1 to size(U,2).
   %
   %   The method. Each cycle first makes ICM sweeps at the finest level, then builds a
@@ -142,13 +149,27 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %     verbose    true prints a line per level as it ends: cycle by cycle, the coarsest
   %                level first, each after its sweeps that follow the carrying (default
   %                false).
+  %     progress   a function handle (default []: none), called as each level ends (when
+  %                verbose prints its line, after it) with the level's record, a struct
+  %                with the fields of an element of INFO.levels. Returning true stops the
+  %                run there: L is then the best labelling so far (the lower in energy of
+  %                the finest level's and the one the last whole cycle kept), INFO.stopped
+  %                is true and INFO.levels holds the levels made, the finer levels of the
+  %                stopped cycle with energyBefore and energyAfter NaN (they made no sweeps
+  %                after the carrying). Returning false goes on; a function declared with
+  %                no output is called without one and never stops the run. An error in
+  %                it (or an answer neither true nor false, multiscale_labeling:progress)
+  %                ends the call with that error, once the native run has freed its
+  %                memory. Ctrl-C ends the run at once, in the function too. Example,
+  %                stop once a level at the finest ends below an energy E:
+  %                  'progress', @(r) r.level == 1 && r.energyAfter < E
   %     trace      true records the energy after every sweep of the finest level in
   %                INFO.trace (default false).
   %
   %   INFO is a struct with the fields
   %     energyStart  energy of the starting labelling
   %     energy       energy of L
-  %     cycles       cycles made
+  %     cycles       cycles made (a cycle stopped by OPTIONS.progress counts)
   %     levels       struct array, one element per level of every cycle, finest first
   %                  within a cycle, with fields cycle, level, nodes, coarseNodes,
   %                  interpolationEntries, energyIn (of the labels the cycle brought to
@@ -183,16 +204,26 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                  sweeps so far: before and after each of its first sweeps, then
   %                  of the labelling kept after the carrying (the same sweep count)
   %                  and after each of its last sweeps
+  %     stopped      true when OPTIONS.progress stopped the run, else false
   %
-  %   The coupling weight. Under a 4-connected Potts prior of weight LAMBDA
-  %   (GRID_COUPLINGS(SZ, 4, LAMBDA)) with costs in units of the noise (IMAGE_UNARY_COSTS
-  %   with SIGMA the noise's standard deviation), start from LAMBDA = 1 to 2: measured on
-  %   a noisy image, 2 removed two thirds of the per-pixel errors and 3 or 4 little more;
-  %   a larger LAMBDA rounds corners off and removes thin parts, a smaller one leaves
-  %   noise. See IMAGE_UNARY_COSTS and the table in doc/options.md (source tree).
+  %   The coupling weight. Against unary costs in units of the noise (IMAGE_UNARY_COSTS,
+  %   SIGMA the noise's standard deviation) and a 4-connected Potts prior of weight LAMBDA
+  %   (GRID_COUPLINGS(SZ, 4, LAMBDA)), take LAMBDA = max(2, g), g the median gap between
+  %   each pixel's least and second-least unary cost:
+  %       s = sort(U, 2);  g = median(s(:, 2) - s(:, 1));  lambda = max(2, g);
+  %   On a noisy image g is small and LAMBDA is 2 (measured on three photographs and a
+  %   generated image with noise of 0.1 added, 4 and 8 levels: within 0.6 points of the
+  %   best weight tried in 7 of 8 cases, where LAMBDA = 1 fell 4 to 28 points below it in
+  %   4). On a clean photograph SIGMA estimated from the image measures texture, the costs
+  %   are large (g from 2.5 to 10) and LAMBDA = 1 hardly smooths (ICM and this function
+  %   differed on 0.4 to 2% of the pixels), while LAMBDA = g removes the lone pixels. With
+  %   8 or more levels try 2 g too; a larger LAMBDA rounds corners off and removes thin
+  %   parts. LABELING_ENERGY's parts, [E, EDATA, EPAIR], show how much the prior weighs.
+  %   GRID_COUPLINGS' help has the advice in full, doc/options.md the tables (in the folder
+  %   doc beside this file in the package and the archive, and in the source tree).
   %
   %   Errors: argument errors have identifiers multiscale_labeling:nargin, :nargout, :U
-  %   (also when U looks transposed, L-by-N), :W, :options, :unknownOption (the message
+  %   (also when U looks transposed, L-by-N, or like an image), :W, :options, :unknownOption (the message
   %   lists the valid names) and one per option (multiscale_labeling:beta, ...); the
   %   message says which condition failed and what came instead (its class and size, or
   %   the offending entry). Errors of the native routines pass through unchanged.
@@ -201,7 +232,7 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %     img = ...;                                 % a rows-by-cols grey image
   %     levels = [0 0.5 1];  sigma = 0.3;          % the grey level of each label
   %     U = (img(:) - levels) .^ 2 / (2 * sigma^2);
-  %     W = grid_couplings(size(img), 4, 1.5);
+  %     W = grid_couplings(size(img), 4, 2);
   %     [l, info] = multiscale_labeling(U, W, 'beta', 0.3, 'cycles', 4);
   %     [l, info] = multiscale_labeling(U, W, struct('beta', 0.3, 'cycles', 4));  % the same
   %     labels = reshape(l, size(img));
@@ -217,6 +248,10 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
           nargin);
   end
   check_outputs('multiscale_labeling', nargout, 2);
+  check_unary_costs('multiscale_labeling', U, W);
+  if ~isa(U, 'double')
+    U = double(U);                                  % the one copy, N*L*8 bytes
+  end
   check_labeling_problem(U, W);
   [N, L] = size(U);
   opt = labeling_options(varargin, N, L);
@@ -238,11 +273,18 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
                                opt.maxLevels, opt.sweeps, opt.firstSweeps, opt.downSweeps, ...
                                opt.upSweeps, opt.lastSweeps, opt.cycles, opt.minGain, ...
                                opt.trace, opt.verbose, opt.resume, opt.closeLabels});
+  progress = [];
+  if ~isempty(opt.progress)
+    potts = isempty(opt.V);
+    user = opt.progress;
+    progress = @(row) progress_call(user, row, potts);
+  end
   [l, summary, records, trace, seconds] = ...
-      multiscale_run(U, double(opt.V), W, init, order, settings);
+      multiscale_run(U, double(opt.V), W, init, order, settings, progress);
 
   info = struct('energyStart', summary(1), 'energy', summary(2), 'cycles', summary(3), ...
                 'levels', level_records(records, isempty(opt.V)), 'time', [], ...
-                'trace', trace, 'visits', records(:, [1 2 12 13]));
+                'trace', trace, 'visits', records(:, [1 2 12 13]), ...
+                'stopped', summary(4) == 1);
   info.time = run_time(seconds, isempty(opt.V), toc(started));
 end

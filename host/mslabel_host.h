@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "kernels/interrupt.h"
 #include "kernels/views.h"
@@ -221,6 +223,58 @@ inline InterruptCheck host_interrupt_check() { return InterruptCheck{host_interr
 #endif
     raise_error(identifier, "interrupted by the user (Ctrl-C)");
 }
+
+// --- Calls back into the host ---------------------------------------------------------------
+// A host error raised in a call back into the host (mexCallMATLAB) while the core runs is
+// caught there, so that it does not unwind through the core, and raised again by raise()
+// once the core has returned and freed its memory: Octave's interrupt as Octave's
+// interrupt, std::bad_alloc as the host's out-of-memory error, and any other error as the
+// error `identifier`, its message followed by the caught error's text where it has one (a
+// std::exception's, as Octave's errors are). On a host other than Octave, an interrupt
+// then pending ends the call as raise_interrupt does.
+class HostFailure {
+public:
+    // Calls f(); false when it raised, what it raised being kept.
+    template <class F>
+    bool call(F&& f) {
+        try {
+            f();
+            return true;
+#if defined(HAVE_OCTAVE)
+        } catch (const octave::interrupt_exception&) {
+            interrupted_ = true;
+#endif
+        } catch (const std::bad_alloc&) {
+            outOfMemory_ = true;
+        } catch (const std::exception& e) {
+            other_ = true;
+            std::strncpy(text_, e.what(), sizeof text_ - 1);
+        } catch (...) {
+            other_ = true;
+        }
+        return false;
+    }
+
+    bool caught() const { return interrupted_ || outOfMemory_ || other_; }
+
+    [[noreturn]] void raise(const char* identifier, const char* message) const {
+#if defined(HAVE_OCTAVE)
+        if (interrupted_) throw octave::interrupt_exception();
+#endif
+        if (outOfMemory_) throw std::bad_alloc();
+        if (interrupted_ || host_interrupt_pending(nullptr)) raise_interrupt(identifier);
+        if (text_[0] != '\0') {
+            mexErrMsgIdAndTxt(identifier, "%s: %s", message, text_);
+        }
+        raise_error(identifier, message);
+    }
+
+private:
+    bool interrupted_ = false;
+    bool outOfMemory_ = false;
+    bool other_ = false;
+    char text_[512] = {};
+};
 
 // --- Call protocol -------------------------------------------------------------------------
 

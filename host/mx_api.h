@@ -82,6 +82,9 @@ void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...);
 void mexWarnMsgIdAndTxt(const char* identifier, const char* format, ...);
 // Prints the printf-formatted text to the host's output.
 int mexPrintf(const char* format, ...);
+// Calls the host's function `name` with nrhs arguments and nlhs outputs; returns 0. An
+// error raised in it is the host's own error, raised from this call.
+int mexCallMATLAB(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[], const char* name);
 
 // The entry point that every extension module defines.
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);

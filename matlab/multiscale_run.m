@@ -1,5 +1,6 @@
 %MULTISCALE_RUN The whole multiscale method, or ICM alone, in one native call.
 %   [L, SUMMARY, LEVELS, TRACE, SECONDS, ORDERS] = MULTISCALE_RUN(U, V, W, INIT, ORDER, SETTINGS)
+%   [...] = MULTISCALE_RUN(U, V, W, INIT, ORDER, SETTINGS, PROGRESS)
 %   runs the method of MULTISCALE_LABELING (which calls it, and whose help describes the
 %   method, the options and the records): every level of every cycle, the sweeps, the
 %   energies, the coarse problems and the stop rules, in the native core, over views of the
@@ -26,9 +27,17 @@
 %               it needs) until a sweep changes no label or firstSweeps sweeps; with trace
 %               its TRACE holds the energy before the sweeps and after each (without
 %               it no energy is computed, and SUMMARY holds NaN for both).
+%   PROGRESS  [] or a function handle, called through the host after each level as
+%             [STOP, FAILURE] = PROGRESS(ROW), ROW the level's record (a row of LEVELS).
+%             A true STOP ends the run there with the best labels so far; a FAILURE
+%             other than [] ends it too and is raised again (RETHROW) once the run has
+%             freed its memory. An error raised in the call is caught, never unwinding
+%             through the native run, and raised after it: Octave's interrupt as an
+%             interrupt, any other as multiscale_run:progress with the error's text.
 %
 %   L         N-by-1 labels.
-%   SUMMARY   [energyStart energy cycles].
+%   SUMMARY   [energyStart energy cycles stopped], stopped 1 when PROGRESS stopped the
+%             run (the finer levels of that cycle then have energyBefore and energyAfter NaN).
 %   LEVELS    one row per level of every cycle, finest first within a cycle, with the
 %             columns cycle, level, nodes, coarseNodes, interpolationEntries, energyIn,
 %             preSweeps, energyCarried, energyBefore, energyAfter, sweeps, preVisits,
@@ -42,7 +51,7 @@
 %             the order the levels were coarsened (see MULTISCALE_LABELING's option seed).
 %
 %   Errors (identifier: message):
-%     multiscale_run:nargin    must have 6 inputs
+%     multiscale_run:nargin    must have 6 or 7 inputs
 %     multiscale_run:nargout   must have at most 6 outputs
 %     multiscale_run:U         U must be a real full double N-by-L matrix
 %                              U must hold no NaN and no -Inf, and a cost below +Inf at every node
@@ -58,5 +67,8 @@
 %                              a given order needs N node numbers
 %     multiscale_run:settings  settings must be a real full double array of 16 valid settings
 %                              settings hold an option out of its range
+%     multiscale_run:progress  progress must be [] or a function handle
+%                              progress must return true or false as its first output
+%                              the progress function raised an error: (its text)
 %
 %   See also MULTISCALE_LABELING, ICM_SWEEPS, LABEL_SWEEPS.

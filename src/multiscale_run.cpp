@@ -1,5 +1,6 @@
-// [l, summary, levels, trace, seconds, orders] = multiscale_run(U, V, W, init, order, settings):
-// the whole multiscale method (or ICM alone) in one call of the core (core/multiscale.h).
+// [l, summary, levels, trace, seconds, orders] = multiscale_run(U, V, W, init, order, settings
+// [, progress]): the whole multiscale method (or ICM alone) in one call of the core
+// (core/multiscale.h).
 // The host's side: protocol, argument tests, views, results; the method is the core's.
 //
 //   U         N-by-L real full double unary costs, one row per node.
@@ -9,8 +10,12 @@
 //   order     [] or N node numbers, the given visiting order (settings' order 2).
 //   settings  a real full double array of kSettingCount numbers, in the order of Setting
 //             (or fewer, down to S_RESUME: those left out take their defaults).
+//   progress  [] or a function called through the host after each level: [stop, failure] =
+//             progress(row), row the level's record (the columns of LevelColumn); a true stop
+//             ends the run with the best labels so far, a failure that is not [] ends it too
+//             and is raised (rethrow) once the core has returned.
 //
-// Returns the labels (N-by-1), summary [energyStart energy cycles], one row per level
+// Returns the labels (N-by-1), summary [energyStart energy cycles stopped], one row per level
 // record (the columns of LevelColumn), the trace rows [cycle sweeps energy], the run's
 // seconds per phase (1-by-8, in the order of core::Phase) and, when asked for, every visiting
 // order drawn under 'random', one after another in a column. Sweeps stopped at a return to
@@ -28,7 +33,7 @@ namespace {
 using mslabel::Size;
 namespace core = mslabel::core;
 
-enum Input { IN_U, IN_V, IN_W, IN_INIT, IN_ORDER, IN_SETTINGS, IN_COUNT };
+enum Input { IN_U, IN_V, IN_W, IN_INIT, IN_ORDER, IN_SETTINGS, IN_PROGRESS, IN_COUNT };
 enum Output { OUT_L, OUT_SUMMARY, OUT_LEVELS, OUT_TRACE, OUT_SECONDS, OUT_ORDERS, OUT_COUNT };
 
 // The settings, by position.
@@ -115,17 +120,20 @@ bool read_settings(const double* s, Size count, core::Options& o, bool& icm) {
     return s[S_VERBOSE] == 0.0 || s[S_VERBOSE] == 1.0;
 }
 
-// The orders drawn under 'random', kept for the output that returns them.
-struct DrawnOrders {
-    core::List<double> values;
-    static void add(void* context, const double* order, Size n) {
-        auto* self = static_cast<DrawnOrders*>(context);
-        for (Size i = 0; i < n; ++i) self->values.push(order[i]);
-    }
-};
+// A level record as a row of the levels output: the values of LevelColumn, `stride` apart.
+void write_record(const core::LevelRecord& r, double* out, Size stride) {
+    const double values[C_SECONDS] = {
+        static_cast<double>(r.cycle), static_cast<double>(r.level), static_cast<double>(r.nodes),
+        static_cast<double>(r.coarseNodes), static_cast<double>(r.interpolationEntries),
+        r.energyIn, static_cast<double>(r.preSweeps), r.energyCarried, r.energyBefore,
+        r.energyAfter, static_cast<double>(r.sweeps), static_cast<double>(r.preVisits),
+        static_cast<double>(r.visits)};
+    for (Size c = 0; c < C_SECONDS; ++c) out[c * stride] = values[c];
+    for (Size ph = 0; ph < core::kPhaseCount; ++ph) out[(C_SECONDS + ph) * stride] = r.seconds[ph];
+}
 
 // The verbose line of a level as it ends, in the words of multiscale_labeling's help.
-bool print_level(void*, const core::LevelRecord& r) {
+void print_level(const core::LevelRecord& r) {
     const auto count = [](Size x) { return static_cast<unsigned long long>(x); };
     const auto energy = [](double x, char* text) {
         if (std::isnan(x)) {
@@ -141,8 +149,67 @@ bool print_level(void*, const core::LevelRecord& r) {
               count(r.cycle), count(r.level), count(r.nodes), count(r.coarseNodes),
               energy(r.energyIn, in), count(r.preSweeps), energy(r.energyCarried, carried),
               energy(r.energyBefore, before), energy(r.energyAfter, after), count(r.sweeps));
-    return false;
 }
+
+// What the core's hooks report to: the orders drawn under 'random' (kept for the output
+// that returns them), the verbose lines, and the caller's progress function. A host error
+// raised in that function, or a failure it hands back, stops the run; either is raised
+// only once the core has returned and freed its memory.
+struct Callbacks {
+    core::List<double> drawn;
+    bool verbose = false;
+    mxArray* progress = nullptr;
+    mslabel::HostFailure escaped; // a host error raised in the progress call
+    mxArray* failure = nullptr;   // a failure the progress function handed back
+    bool badStop = false;         // it gave no true or false
+    Size stopCycle = 0;           // the level after which the run was stopped
+    Size stopLevel = 0;
+
+    static void order_drawn(void* context, const double* order, Size n) {
+        auto* self = static_cast<Callbacks*>(context);
+        for (Size i = 0; i < n; ++i) self->drawn.push(order[i]);
+    }
+
+    static bool level_done(void* context, const core::LevelRecord& r) {
+        auto* self = static_cast<Callbacks*>(context);
+        if (self->verbose) print_level(r);
+        if (self->progress == nullptr) return false;
+        const bool stop = self->call_progress(r);
+        if (stop) {
+            self->stopCycle = r.cycle;
+            self->stopLevel = r.level;
+        }
+        return stop;
+    }
+
+    bool call_progress(const core::LevelRecord& r) {
+        bool stop = false;
+        const bool called = escaped.call([&] {
+            mxArray* row = mxCreateDoubleMatrix(1, kLevelColumns, mxREAL);
+            write_record(r, mxGetPr(row), 1);
+            mxArray* in[2] = {progress, row};
+            mxArray* out[2] = {nullptr, nullptr};
+            mexCallMATLAB(2, out, 2, in, "feval");
+            mxDestroyArray(row);
+            const mxArray* answer = out[0];
+            if (answer != nullptr && (mxIsNumeric(answer) || mxIsLogical(answer)) &&
+                !mxIsSparse(answer) && !mxIsComplex(answer) && mxGetNumberOfElements(answer) == 1) {
+                const double x = mxGetScalar(answer);
+                badStop = !(x == 0.0 || x == 1.0);
+                stop = x == 1.0;
+            } else {
+                badStop = true;
+            }
+            if (out[0] != nullptr) mxDestroyArray(out[0]);
+            if (out[1] != nullptr && mxGetNumberOfElements(out[1]) > 0) {
+                failure = out[1];
+            } else if (out[1] != nullptr) {
+                mxDestroyArray(out[1]);
+            }
+        });
+        return !called || stop || badStop || failure != nullptr;
+    }
+};
 
 const char* refusal_identifier(core::Status status) {
     switch (status) {
@@ -173,7 +240,13 @@ const char* refusal_message(core::Status status) {
 }  // namespace
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (!mslabel::begin_call(kProtocol, nlhs, nrhs)) return;
+    // The progress function is optional: 6 or 7 inputs.
+    if (nrhs != IN_PROGRESS && nrhs != IN_COUNT) {
+        mexErrMsgIdAndTxt(kProtocol.wrongInputCountId, "must have %d or %d inputs", IN_PROGRESS, IN_COUNT);
+    }
+    mslabel::Protocol protocol = kProtocol;
+    protocol.inputs = nrhs;
+    if (!mslabel::begin_call(protocol, nlhs, nrhs)) return;
 
     const mxArray* U = prhs[IN_U];
     const mxArray* V = prhs[IN_V];
@@ -218,6 +291,11 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     if (icm && mslabel::is_empty_double(init) && nodeCount > 0) {
         mslabel::raise_error("multiscale_run:init", "ICM needs N starting labels");
     }
+    const mxArray* progress = nrhs > IN_PROGRESS ? prhs[IN_PROGRESS] : nullptr;
+    if (progress != nullptr && mslabel::is_empty_double(progress)) progress = nullptr;
+    if (progress != nullptr && mxGetClassID(progress) != mxFUNCTION_CLASS) {
+        mslabel::raise_error("multiscale_run:progress", "progress must be [] or a function handle");
+    }
 
     core::Problem problem;
     problem.nodes = nodeCount;
@@ -232,15 +310,15 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     // The core and everything it owns are gone before any error is raised: a host's error
     // call may leave this function without running destructors.
     core::Status status = core::Status::Ok;
+    Callbacks callbacks;
     {
-        DrawnOrders drawn;
         core::Hooks hooks;
         hooks.interrupt = mslabel::host_interrupt_check();
-        if (mslabel::doubles(settings)[S_VERBOSE] == 1.0) hooks.levelDone = print_level;
-        if (nlhs > OUT_ORDERS) {
-            hooks.orderDrawn = DrawnOrders::add;
-            hooks.context = &drawn;
-        }
+        hooks.context = &callbacks;
+        callbacks.verbose = mslabel::doubles(settings)[S_VERBOSE] == 1.0;
+        callbacks.progress = const_cast<mxArray*>(progress);  // the host does not change it
+        if (callbacks.verbose || progress != nullptr) hooks.levelDone = Callbacks::level_done;
+        if (nlhs > OUT_ORDERS) hooks.orderDrawn = Callbacks::order_drawn;
         core::Run run(problem, options, hooks);
         status = run.check(icm);
         if (status == core::Status::Ok) {
@@ -249,26 +327,23 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
             status = icm ? run.icm(labels, maxSweeps, options.trace) : run.run(labels);
             const core::Report& report = run.report();
             if (nlhs > OUT_SUMMARY) {
-                double* const summary = mslabel::create_double_matrix(plhs[OUT_SUMMARY], 1, 3);
+                double* const summary = mslabel::create_double_matrix(plhs[OUT_SUMMARY], 1, 4);
                 summary[0] = report.energyStart;
                 summary[1] = report.energy;
                 summary[2] = static_cast<double>(report.cycles);
+                summary[3] = status == core::Status::Stopped ? 1.0 : 0.0;
             }
             if (nlhs > OUT_LEVELS) {
                 const Size rows = report.levels.size();
                 double* const out = mslabel::create_double_matrix(plhs[OUT_LEVELS], rows, kLevelColumns);
                 for (Size k = 0; k < rows; ++k) {
                     const core::LevelRecord& r = report.levels[k];
-                    const double values[C_SECONDS] = {
-                        static_cast<double>(r.cycle), static_cast<double>(r.level),
-                        static_cast<double>(r.nodes), static_cast<double>(r.coarseNodes),
-                        static_cast<double>(r.interpolationEntries), r.energyIn,
-                        static_cast<double>(r.preSweeps), r.energyCarried, r.energyBefore,
-                        r.energyAfter, static_cast<double>(r.sweeps),
-                        static_cast<double>(r.preVisits), static_cast<double>(r.visits)};
-                    for (Size c = 0; c < C_SECONDS; ++c) out[k + c * rows] = values[c];
-                    for (Size ph = 0; ph < core::kPhaseCount; ++ph) {
-                        out[k + (C_SECONDS + ph) * rows] = r.seconds[ph];
+                    write_record(r, out + k, rows);
+                    // Stopped: the finer levels of that cycle made no sweeps after the carrying.
+                    if (status == core::Status::Stopped && r.cycle == callbacks.stopCycle &&
+                        r.level < callbacks.stopLevel) {
+                        out[k + C_ENERGY_BEFORE * rows] = NAN;
+                        out[k + C_ENERGY_AFTER * rows] = NAN;
                     }
                 }
             }
@@ -286,9 +361,9 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
                 for (Size ph = 0; ph < core::kPhaseCount; ++ph) out[ph] = report.seconds[ph];
             }
             if (nlhs > OUT_ORDERS) {
-                const Size count = drawn.values.size();
+                const Size count = callbacks.drawn.size();
                 double* const out = mslabel::create_double_matrix(plhs[OUT_ORDERS], count, 1);
-                if (count > 0) std::memcpy(out, drawn.values.data(), count * sizeof(double));
+                if (count > 0) std::memcpy(out, callbacks.drawn.data(), count * sizeof(double));
             }
             // Sweeps stopped at a return to an earlier labelling: label_sweeps' warning.
             const bool ended = status == core::Status::Ok || status == core::Status::Stopped;
@@ -300,6 +375,17 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
                                    static_cast<double>(report.repeats[k].earlier));
             }
         }
+    }
+    // A failure of the progress function, now that the core is gone.
+    if (callbacks.escaped.caught()) {
+        callbacks.escaped.raise("multiscale_run:progress", "the progress function raised an error");
+    }
+    if (callbacks.failure != nullptr) {
+        mexCallMATLAB(0, nullptr, 1, &callbacks.failure, "rethrow");
+        mslabel::raise_error("multiscale_run:progress", "the progress function failed");
+    }
+    if (callbacks.badStop) {
+        mslabel::raise_error("multiscale_run:progress", "progress must return true or false as its first output");
     }
     if (status == core::Status::Interrupted) mslabel::raise_interrupt("multiscale_run:interrupted");
     if (status != core::Status::Ok && status != core::Status::Stopped) {

@@ -1,8 +1,9 @@
-// libmex of the stand-in host: the extension library, which raises host errors and shows
-// warnings; and the query of a pending interrupt that MATLAB keeps in its libut, here so that
+// libmex of the stand-in host: the extension library, which raises host errors, shows
+// warnings and calls the host functions that tests define; and the query of a pending interrupt that MATLAB keeps in its libut, here so that
 // tests can ask a routine to stop as a user's Ctrl-C would.
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ std::string formatted(const char* format, std::va_list args) {
 std::vector<standin::Warning> shown;
 std::uint64_t questions = 0;
 std::uint64_t interruptAfter = ~std::uint64_t{0};
+std::map<std::string, standin::Callable> functions;
 
 }  // namespace
 
@@ -54,6 +56,17 @@ extern "C" int mexPrintf(const char* format, ...) {
     return count;
 }
 
+extern "C" int mexCallMATLAB(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[],
+                             const char* name) {
+    const auto f = functions.find(name ? name : "");
+    if (f == functions.end()) {
+        standin::raise_host_error("standin:undefinedFunction",
+                                  std::string("no host function '") + (name ? name : "") + "'");
+    }
+    f->second(nlhs, plhs, nrhs, prhs);
+    return 0;
+}
+
 extern "C" bool utIsInterruptPending(void) { return ++questions > interruptAfter; }
 
 namespace standin {
@@ -70,5 +83,13 @@ void interrupt_after(std::uint64_t count) {
 }
 
 std::uint64_t interrupt_questions() { return questions; }
+
+void define_function(const std::string& name, Callable f) {
+    if (f) {
+        functions[name] = std::move(f);
+    } else {
+        functions.erase(name);
+    }
+}
 
 }  // namespace standin

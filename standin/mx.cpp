@@ -417,6 +417,14 @@ mxArray* mxCreateStructMatrix(mwSize m, mwSize n, int, const char**) {
 
 void mxDestroyArray(mxArray* a) {
     count_operation();
+    // An array the routine destroys is no longer the loader's to free.
+    std::vector<mxArray*>& created = recorder().created;
+    for (std::size_t k = created.size(); k-- > 0;) {
+        if (created[k] == a) {
+            created.erase(created.begin() + static_cast<std::ptrdiff_t>(k));
+            break;
+        }
+    }
     delete a;
 }
 

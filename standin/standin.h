@@ -5,6 +5,7 @@
 #define MSLABEL_STANDIN_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ std::uint64_t interrupt_questions();
 
 // A function handle: an array of its own class that holds no numbers.
 mxArray* create_function_handle();
+
+// A function of the host that mexCallMATLAB can call by name: it gets the call's output
+// count, output slots, argument count and arguments, and fills the slots with arrays it
+// creates (or raises a HostError, as a failing host function would).
+using Callable = std::function<void(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[])>;
+// Defines (or, with an empty callable, removes) the host function `name`. mexCallMATLAB
+// raises standin:undefinedFunction for a name that is not defined.
+void define_function(const std::string& name, Callable f);
 
 // Whether two arrays have the same class, storage, dimensions and contents, bit for bit
 // (for sparse arrays: the same column starts, row indices and stored values).

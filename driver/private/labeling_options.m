@@ -10,34 +10,8 @@ function opt = labeling_options(args, N, L)
                'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', [], ...
                'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'resume', false, ...
                'closeLabels', 0);
-  names = {};
-  values = {};
-  first = 1;
-  if ~isempty(args) && ~is_name(args{1})
-    options = args{1};
-    if ~isstruct(options) || ~isscalar(options)
-      error('multiscale_labeling:options', ...
-            'OPTIONS must be a scalar struct or name-value pairs; got %s', describe_value(options));
-    end
-    names = fieldnames(options).';
-    values = struct2cell(options).';
-    first = 2;
-  end
-  pairs = args(first:end);
-  if mod(numel(pairs), 2) ~= 0
-    error('multiscale_labeling:options', ...
-          'options must come in name-value pairs; the last, %s, has no partner', ...
-          describe_value(pairs{end}));
-  end
-  for k = 1:2:numel(pairs)
-    if ~is_name(pairs{k})
-      error('multiscale_labeling:options', ...
-            'argument %d must be an option name (a char row); got %s', ...
-            first + k + 1, describe_value(pairs{k}));
-    end
-  end
-  names = [names, cellfun(@char, pairs(1:2:end), 'UniformOutput', false)];
-  values = [values, pairs(2:2:end)];
+  opt.progress = [];
+  [names, values] = option_pairs('multiscale_labeling', args, 3);
   known = fieldnames(opt);
   for n = 1:numel(names)
     if ~isfield(opt, names{n})
@@ -123,10 +97,10 @@ function opt = labeling_options(args, N, L)
           'closeLabels must be a finite real scalar of at least 0; got %s', ...
           describe_value(opt.closeLabels));
   end
-end
-
-function ok = is_name(x)
-  ok = (ischar(x) && size(x, 1) == 1 && ismatrix(x)) || (isa(x, 'string') && isscalar(x));
+  if ~isempty(opt.progress) && ~isa(opt.progress, 'function_handle')
+    error('multiscale_labeling:progress', 'progress must be [] or a function handle; got %s', ...
+          describe_value(opt.progress));
+  end
 end
 
 function ok = is_real_scalar(x)

@@ -12,7 +12,8 @@ function [l, info, varargout] = interpreted_multiscale_labeling(U, W, varargin)
   opt = labeling_options(varargin);
 
   info = struct('energyStart', 0, 'energy', 0, 'cycles', 0, 'levels', empty_levels(), ...
-                'time', [], 'trace', zeros(0, 3), 'visits', zeros(0, 4));
+                'time', [], 'trace', zeros(0, 3), 'visits', zeros(0, 4), ...
+                'stopped', false);                  % it has no progress option
 
   if isempty(opt.init)
     [~, l] = min(U, [], 2);

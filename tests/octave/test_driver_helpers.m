@@ -99,6 +99,32 @@
 %! assert(s0, 0);
 %! assert(l0b, l0);
 
+%!test  # icm_sweeps' calling forms: by position, by name, in a struct, or from the least cost
+%! rand('state', 3);
+%! U = floor(10 * rand(30, 3));
+%! W = grid_couplings([5 6], 4, 3);
+%! V = [0 1 3; 1 0 1; 3 1 0];
+%! [~, l0] = min(U, [], 2);
+%! l1 = 1 + mod((1:30)', 3);
+%! cases = {  # the arguments after U and W, and the same by position
+%!   {},                                          {l0}
+%!   {[], 2},                                     {l0, 2}
+%!   {'maxSweeps', 2},                            {l0, 2}
+%!   {struct('maxSweeps', 2, 'V', V)},            {l0, 2, V}
+%!   {l1, 'V', V},                                {l1, Inf, V}
+%!   {'init', l1, 'maxSweeps', 1},                {l1, 1}
+%!   {l1, 5, 'maxSweeps', 1},                     {l1, 1}       # the name overrides
+%!   {struct('init', l0), 'init', l1},            {l1}          # the pair overrides
+%!   {[], [], V},                                 {l0, Inf, V}
+%! };
+%! for k = 1:rows(cases)
+%!   [l, sweeps, energies] = icm_sweeps(U, W, cases{k, 1}{:});
+%!   [lp, sweepsp, energiesp] = icm_sweeps(U, W, cases{k, 2}{:});
+%!   assert({l, sweeps, energies}, {lp, sweepsp, energiesp}, sprintf('case %d', k));
+%! end
+%! assert(icm_sweeps(U, W, 'maxSweeps', 0), l0);  # the per-node least cost, lowest on a tie
+%! assert(icm_sweeps([1 1 0; 2 0 0], sparse(2, 2), 'maxSweeps', 0), [3; 2]);
+
 %!test  # ICM with V uses matrix_label_sweep on U transposed
 %! rand('state', 2);
 %! U = floor(10 * rand(25, 3));
@@ -118,7 +144,8 @@
 %!test  # icm_sweeps argument errors, its own before the sweep routines' errors
 %! U = zeros(2); W = sparse(2, 2);
 %! cases = {
-%!   {U, W},                  'icm_sweeps:nargin'
+%!   {U},                     'icm_sweeps:nargin'
+%!   {U, W, [1 1], 1, [], 0}, 'icm_sweeps:nargin'
 %!   {U, W, [1 1], -1},       'icm_sweeps:maxSweeps'
 %!   {U, W, [1 1], 1.5},      'icm_sweeps:maxSweeps'
 %!   {U, full(W), [1 1]},     'icm_sweeps:W'
@@ -215,12 +242,19 @@
 %!   {U, -W, [1 1 1]},                   'icm_sweeps:W',         'W(2,1) is -1'
 %!   {U, W * Inf, [1 1 1]},              'icm_sweeps:W',         'finite'
 %!   {U, W, [1 1 1], Inf, [0 1; 2 0]},   'icm_sweeps:V',         'V(2,1) is 2'
-%!   {U, W, 'abc'},                      'icm_sweeps:labels',    'char'
+%!   {U, W, 'init', 'abc'},              'icm_sweeps:labels',    'char'
+%!   {U, W, 'abc'},                      'icm_sweeps:options',   'the char ''abc'', has no partner'
 %!   {U, W, {1, 1, 1}},                  'icm_sweeps:labels',    'cell'
-%!   {U, W, struct('l', 1)},             'icm_sweeps:labels',    'struct'
+%!   {U, W, struct('l', 1)},             'icm_sweeps:unknownOption', 'the options are init, maxSweeps, V'
+%!   {U, W, [1 1 1], 'MaxSweeps', 1},    'icm_sweeps:unknownOption', 'did you mean ''maxSweeps''?'
+%!   {U, W, 'V', eye(3)},                'icm_sweeps:V',         'L = size(U,2) = 2'
+%!   {U, W, 'maxSweeps', -1},            'icm_sweeps:maxSweeps', 'the double -1'
+%!   {U, W, [1 1 1], 1, [], 'V'},        'icm_sweeps:options',   'has no partner'
+%!   {U, W, [1 1 1], 1, [], 2, 'V', []}, 'icm_sweeps:nargin',    'got 4 arguments before any option'
 %!   {U, W, [1 3 1]},                    'icm_sweeps:labels',    'L0(2) is 3'
 %!   {U, W, [1 1 1], 1 + 2i},            'icm_sweeps:maxSweeps', 'complex'
-%!   {U, W, [1 1 1], '5'},               'icm_sweeps:maxSweeps', 'char'
+%!   {U, W, 'maxSweeps', '5'},           'icm_sweeps:maxSweeps', 'char'
+%!   {U, W, [1 1 1], '5'},               'icm_sweeps:options',   'the char ''5'', has no partner'
 %! });
 %! [l, sweeps] = icm_sweeps(U, W, int8([2 1 2]), int32(5));   # numeric classes convert
 %! assert(l, [1; 1; 1]);
@@ -360,11 +394,12 @@
 %! U = zeros(3, 2); W = sparse([0 1 0; 1 0 1; 0 1 0]);
 %! check_errors(@icm_sweeps, {
 %!   {U.', W, [1 1 1]},                      'icm_sweeps:U',      'U looks transposed'
-%!   {single(U), W, [1 1 1]},                'icm_sweeps:U',      'a 3-by-2 single'
+%!   {num2cell(U), W, [1 1 1]},              'icm_sweeps:U',      'a 3-by-2 cell'
+%!   {zeros(2), sparse(4, 4)},               'icm_sweeps:U',      'look like the image itself'
 %!   {U, sparse(4, 4), [1 1 1]},             'icm_sweeps:W',      'N = size(U,1) = 3; got a 4-by-4 sparse'
 %!   {U, W, [1 1]},                          'icm_sweeps:labels', 'N = size(U,1) = 3 labels; got a 1-by-2'
 %!   {U, W, [1 1 1], Inf, eye(3)},           'icm_sweeps:V',      'L = size(U,2) = 2; got a 3-by-3 double'
-%!   {U, W, [1 1 1], Inf, single(eye(2))},   'icm_sweeps:V',      'single'
+%!   {U, W, [1 1 1], Inf, num2cell(eye(2))}, 'icm_sweeps:V',      'cell'
 %!   {U, W, [1 1 1], Inf, [NaN 1; 1 0]},     'icm_sweeps:V',      'not hold NaN; V(1,1) is NaN'
 %! });
 %! check_errors(@labeling_energy, {
@@ -380,7 +415,7 @@
 %!   W * Inf,   [],            'W must be finite; W(2,1) is Inf'
 %!   -W,        [],            'W must be non-negative; W(2,1) is -1'
 %!   asym,      [],            'W must be symmetric; W(2,1) is 1 but W(1,2) is 2'
-%!   W,         eye(3),        'V must be a real full double L-by-L matrix, L = size(U,2) = 2; got a 3-by-3 double'
+%!   W,         eye(3),        'V must be a real full L-by-L matrix, L = size(U,2) = 2; got a 3-by-3 double'
 %!   W,         [0 1; 2 0],    'V must be symmetric; V(2,1) is 2 but V(1,2) is 1'
 %! };
 %! for k = 1:rows(cases)

@@ -275,7 +275,9 @@
 %! cases = {
 %!   {U},                                         'multiscale_labeling:nargin'
 %!   {sparse(U), W},                              'multiscale_labeling:U'
-%!   {single(U), W},                              'multiscale_labeling:U'
+%!   {num2cell(U), W},                            'multiscale_labeling:U'
+%!   {zeros(2), W},                               'multiscale_labeling:U'
+%!   {zeros(2, 2, 3), W},                         'multiscale_labeling:U'
 %!   {U + 1i, W},                                 'multiscale_labeling:U'
 %!   {[NaN 0; U(2:4, :)], W},                     'multiscale_labeling:U'
 %!   {[-Inf 0; U(2:4, :)], W},                    'multiscale_labeling:U'
@@ -326,6 +328,8 @@
 %!   {U, W, struct('beta', 0.2), 'sweeps', -1},   'multiscale_labeling:sweeps'
 %!   {U, W, struct('verbose', 2)},                'multiscale_labeling:verbose'
 %!   {U, W, struct('trace', 'yes')},              'multiscale_labeling:trace'
+%!   {U, W, struct('progress', 1)},               'multiscale_labeling:progress'
+%!   {U, W, 'progress', 'stop'},                  'multiscale_labeling:progress'
 %! };
 %! for k = 1:rows(cases)
 %!   try
@@ -356,7 +360,10 @@
 %!test  # argument errors say which test failed and what came
 %! U = zeros(4, 2); W = grid_couplings([2 2], 4, 1);
 %! cases = {
-%!   {uint8(U), W},                    'got a 4-by-2 uint8'
+%!   {num2cell(U), W},                 'got a 4-by-2 cell'
+%!   {uint8(zeros(2)), W},             'got a 2-by-2 uint8, whose 2-by-2 = N entries look like the image'
+%!   {zeros(2, 2, 3), W},              'make its costs with image_unary_costs(img, levels, sigma)'
+%!   {U, tril(W)},                     'W holds one triangle only, so pass W + W.'''
 %!   {zeros(4, 2, 3), W},              'got a 4-by-2-by-3 double'
 %!   {[0 0; 0 NaN; 0 0; 0 0], W},      'U(2,2) is NaN'
 %!   {[0 0; 0 0; -Inf 0; 0 0], W},     'U(3,1) is -Inf'
@@ -414,3 +421,114 @@
 %! t = info.time;
 %! assert(t.label_sweeps > 0);
 %! assert(t.label_sweeps, t.uniform_label_sweep);  # the sweeps it makes are Potts sweeps
+
+%!function s = untimed(info)
+%!  % INFO without its seconds.
+%!  s = rmfield(info, 'time');
+%!  s.levels = rmfield(info.levels, 'time');
+%!endfunction
+
+%!test  # single, integer and logical costs (and V): the run of double(U), bit for bit
+%! [U, W] = grid_problem(12, 12, 3, 2, 14);
+%! V = [0 2 5; 2 0 2; 5 2 0];
+%! opts = {'minNodes', 8, 'cycles', 3, 'trace', true};
+%! classes = {'single', 'int8', 'uint8', 'uint16', 'int32', 'int64', 'logical'};
+%! for c = 1:numel(classes)
+%!   Uc = cast(U, classes{c});
+%!   if strcmp(classes{c}, 'logical')
+%!     Uc = U > 4;
+%!   end
+%!   for pair = {[], V}
+%!     Vc = pair{1};
+%!     if ! isempty(Vc)
+%!       Vc = cast(Vc, classes{c});
+%!     end
+%!     [l, info] = multiscale_labeling(Uc, W, opts{:}, 'V', Vc);
+%!     [l0, info0] = multiscale_labeling(double(Uc), W, opts{:}, 'V', double(Vc));
+%!     assert(l, l0, sprintf('%s', classes{c}));
+%!     assert(isequaln(untimed(info), untimed(info0)), classes{c});
+%!     [li, si, ei] = icm_sweeps(Uc, W, [], Inf, Vc);
+%!     [li0, si0, ei0] = icm_sweeps(double(Uc), W, [], Inf, double(Vc));
+%!     assert({li, si, ei}, {li0, si0, ei0}, classes{c});
+%!   end
+%! end
+
+%!function record = keep_records(record)
+%!  % Appends each record it is given to the global list, and goes on.
+%!  global progress_records
+%!  progress_records{end + 1} = record;
+%!  record = false;
+%!endfunction
+
+%!function stop = stop_after(record, at)
+%!  % Appends the record to the global list, and stops at the AT-th.
+%!  global progress_records
+%!  progress_records{end + 1} = record;
+%!  stop = numel(progress_records) == at;
+%!endfunction
+
+%!function no_answer(record)
+%!  global progress_records
+%!  progress_records{end + 1} = record;
+%!endfunction
+
+%!test  # progress: each level's record as it ends; true stops the run with the labels so far
+%! global progress_records
+%! [U, W] = grid_problem(16, 16, 3, 3, 15);
+%! opts = {'minNodes', 8, 'cycles', 3, 'order', 'natural'};
+%! [l0, info0] = multiscale_labeling(U, W, opts{:});
+%! assert(info0.stopped, false);
+%! for f = {@keep_records, @no_answer}
+%!   progress_records = {};
+%!   [l, info] = multiscale_labeling(U, W, opts{:}, 'progress', f{1});
+%!   assert(l, l0);
+%!   assert(info.stopped, false);
+%!   seen = [progress_records{:}];
+%!   [~, order] = sortrows([[seen.cycle]' [seen.level]']);   # they come coarsest first
+%!   assert(isequaln(rmfield(seen(order), 'time'), rmfield(info0.levels, 'time')));
+%! end
+%! perCycle = sum([info0.levels.cycle] == 1);
+%! assert(perCycle >= 3 && info0.cycles >= 2);
+%! for at = [1, 2, perCycle, perCycle + 1]      # within the first cycle, at its end, in the next
+%!   progress_records = {};
+%!   stop_at = @(r) stop_after(r, at);
+%!   [l, info] = multiscale_labeling(U, W, opts{:}, 'progress', stop_at);
+%!   assert(numel(progress_records), at);
+%!   assert(info.stopped, true);
+%!   assert(info.energy, labeling_energy(U, W, l));
+%!   assert(info.energy <= info.energyStart);
+%!   assert(info.cycles, 1 + (at > perCycle));
+%!   last = progress_records{end};
+%!   unfinished = [info.levels.cycle] == last.cycle & [info.levels.level] < last.level;
+%!   assert(isnan([info.levels.energyAfter]), unfinished);
+%!   if at == perCycle
+%!     [l1, info1] = multiscale_labeling(U, W, opts{:}, 'cycles', 1);
+%!     assert(l, l1);                           # a whole cycle: the labels of one cycle
+%!     assert(info.energy, info1.energy);
+%!   end
+%! end
+%! # verbose still prints each level, the progress function called too
+%! progress_records = {};
+%! out = evalc('multiscale_labeling(U, W, opts{:}, ''verbose'', true, ''progress'', @keep_records);');
+%! assert(numel(strfind(out, sprintf('\n'))), numel(info0.levels));
+%! assert(numel(progress_records), numel(info0.levels));
+
+%!test  # progress: an error in the function ends the call with that error, as does a bad answer
+%! [U, W] = grid_problem(10, 10, 2, 3, 16);
+%! cases = {  # the function, the identifier, a piece of the message
+%!   @(r) error('mine:fault', 'fault at level %d', r.level),  'mine:fault',  'fault at level'
+%!   @(r) 2,                                   'multiscale_labeling:progress', 'got the double 2'
+%!   @(r) [true true],                         'multiscale_labeling:progress', 'got a 1-by-2 logical'
+%!   @(r) 'yes',                               'multiscale_labeling:progress', 'got the char ''yes'''
+%! };
+%! for k = 1:rows(cases)
+%!   try
+%!     multiscale_labeling(U, W, 'minNodes', 4, 'progress', cases{k, 1});
+%!     error('test:noError', 'case %d raised no error', k);
+%!   catch err
+%!     assert(err.identifier, cases{k, 2}, err.message);
+%!     assert(! isempty(strfind(err.message, cases{k, 3})), err.message);
+%!   end
+%! end
+%! [l, info] = multiscale_labeling(U, W, 'minNodes', 4);  # the session goes on
+%! assert(info.stopped, false);

@@ -286,3 +286,32 @@
 %! end
 %! multiscale_run(U, [], W, [], [], good);   # no output asked for: nothing is done
 %! assert(! exist('ans', 'var'));
+
+%!test  # a progress function: its answer stops the run; its failure or error ends the call
+%! rand('state', 4);
+%! U = floor(10 * rand(100, 3));
+%! W = grid_couplings([10 10], 4, 2);
+%! settings = [0, 0.3, 1, 1, 0, 8, 30, 50, 50, 0, 50, 50, 4, 0, 0, 0];
+%! [l, summary, levels] = multiscale_run(U, [], W, [], [], settings, []);
+%! assert(summary(4), 0);
+%! [l1, summary1] = multiscale_run(U, [], W, [], [], settings, @(row) deal(row(2) == 1, []));
+%! assert(summary1(4), 1);
+%! assert(summary1(3), 1);                          # the first cycle's finest level stops it
+%! try
+%!   error('mine:handedBack', 'handed back');
+%! catch failure
+%! end
+%! cases = {  # the function, the identifier, a piece of the message
+%!   @(row) deal(false, failure),             'mine:handedBack',        'handed back'
+%!   @(row) error('mine:raised', 'raised'),   'multiscale_run:progress', 'raised an error: raised'
+%!   @(row) deal(3, []),                      'multiscale_run:progress', 'true or false'
+%! };
+%! for k = 1:rows(cases)
+%!   try
+%!     l = multiscale_run(U, [], W, [], [], settings, cases{k, 1});
+%!     error('test:noError', 'case %d raised no error', k);
+%!   catch err
+%!     assert(err.identifier, cases{k, 2}, err.message);
+%!     assert(! isempty(strfind(err.message, cases{k, 3})), err.message);
+%!   end
+%! end
