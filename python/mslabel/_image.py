@@ -16,6 +16,7 @@ from typing import Any, Optional, Sequence, Tuple, Union
 import numpy as np
 import scipy.sparse as sp
 
+from . import _core
 from ._arguments import dense_array, describe, real_scalar
 
 
@@ -142,7 +143,7 @@ def grid_couplings(shape: Sequence[int], connectivity: int = 4, weight: float = 
             d2 = np.zeros(p.size)
             for ch in range(X.shape[1]):
                 d2 = d2 + ((X[p, ch] - X[q, ch]) / sigma) ** 2
-            value = value * np.exp(-d2 / 2)
+            value = value * _core.exp(-d2 / 2)
         ps.append(p)
         qs.append(q)
         ws.append(value)

@@ -11,6 +11,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -325,6 +326,21 @@ py::object coupling_fault(const Ints& indptr, const Ints& indices, const Doubles
     return py::make_tuple(kind, fault.row, fault.col);
 }
 
+// exp(x) of each element by the C library's exp, as MATLAB and Octave compute it (numpy's own
+// vector exp differs from it in the last bit for some arguments).
+py::array_t<double> exp_of(const Doubles& x) {
+    if ((x.flags() & py::array::c_style) == 0) refuse("exp takes a C-contiguous array");
+    py::array_t<double> out(x.request().shape);
+    double* const to = out.mutable_data();
+    const double* const from = x.data();
+    const py::ssize_t n = x.size();
+    {
+        py::gil_scoped_release release;
+        for (py::ssize_t i = 0; i < n; ++i) to[i] = std::exp(from[i]);
+    }
+    return out;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -336,6 +352,7 @@ PYBIND11_MODULE(_core, m) {
           py::arg("max_sweeps"), py::arg("progress"), py::arg("keep_orders"));
     m.def("energy", &energy, py::arg("U"), py::arg("V"), py::arg("indptr"), py::arg("indices"),
           py::arg("data"), py::arg("labels"));
+    m.def("exp", &exp_of, py::arg("x"));
     m.def("coupling_fault", &coupling_fault, py::arg("indptr"), py::arg("indices"), py::arg("data"),
           py::arg("n"));
 }
