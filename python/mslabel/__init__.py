@@ -7,17 +7,19 @@ MATLAB/Octave front end: the same problem, options and seed give the same labels
 minus one) and the same energies.
 
 Functions: multiscale_labeling, icm_sweeps, label_energy; the helpers grid_couplings,
-image_unary_costs, image_levels, labels_to_image, stereo_unary_costs, pair_cost_matrix.
+image_unary_costs, image_levels, labels_to_image, stereo_unary_costs, pair_cost_matrix;
+write_png for pictures.
 """
 
 from ._core import __version__
 from ._image import (grid_couplings, image_levels, image_unary_costs, labels_to_image,
                      pair_cost_matrix, stereo_unary_costs)
+from ._png import write_png
 from ._labeling import (LabelingInfo, LevelRecord, SweepCycleWarning, icm_sweeps, label_energy,
                         multiscale_labeling)
 
 __all__ = [
     "multiscale_labeling", "icm_sweeps", "label_energy", "grid_couplings", "image_unary_costs",
     "image_levels", "labels_to_image", "stereo_unary_costs", "pair_cost_matrix", "LabelingInfo",
-    "LevelRecord", "SweepCycleWarning", "__version__",
+    "LevelRecord", "SweepCycleWarning", "write_png", "__version__",
 ]

@@ -56,12 +56,19 @@ def _check_integer_units(kind: np.dtype, levels: Optional[np.ndarray], sigma: Op
         if len(bad):
             at = tuple(int(i) for i in bad[0])
             raise ValueError(f"levels must be in [0, 1] for a {kind} image, which is read as {units}; "
-                             f"got levels[{', '.join(map(str, at))}] = {levels[at]}: pass levels / {span}, "
+                             f"got levels[{', '.join(map(str, at))}] = {levels[at]:g}: pass levels / {span}, "
                              f"or the levels in grey levels as {kind} values")
     if sigma is not None and sigma > 1:
         raise ValueError(f"sigma must be at most 1 for a {kind} image, which is read as {units} (1 is the "
-                         f"whole range); got {sigma}: for {sigma} grey levels pass {sigma} / {span} = "
+                         f"whole range); got {sigma:g}: for {sigma:g} grey levels pass {sigma:g} / {span} = "
                          f"{sigma / span:.4g}")
+
+
+def _levels(levels: Any, what: str) -> np.ndarray:
+    # Levels in an integer numpy array are read in [0, 1], as an image of that type; a
+    # list of numbers is taken as it is, as floats.
+    a = dense_array(levels, "levels", what)
+    return a if isinstance(levels, np.ndarray) else a.astype(np.float64)
 
 
 def _grid_shape(shape: Any) -> Tuple[int, int]:
@@ -179,7 +186,7 @@ def image_unary_costs(img: Any, levels: Any, sigma: float) -> np.ndarray:
     a = _image(img)
     X = _pixels(a)
     C = X.shape[1]
-    lv = dense_array(levels, "levels", f"an (L,) or (L, {C}) array")
+    lv = _levels(levels, f"an (L,) or (L, {C}) array")
     if lv.ndim == 1 and C == 1:
         lv = lv.reshape(-1, 1)
     if lv.ndim != 2 or lv.shape[1] != C or lv.shape[0] == 0:
@@ -191,9 +198,10 @@ def image_unary_costs(img: Any, levels: Any, sigma: float) -> np.ndarray:
     _check_integer_units(a.dtype, lv, sigma)
     lv = _pixel_values(lv)
     U = np.zeros((X.shape[0], lv.shape[0]))
-    for c in range(C):
-        U = U + ((X[:, c:c + 1] - lv[:, c]) / sigma) ** 2
-    U = U / 2
+    with np.errstate(over="ignore", invalid="ignore"):
+        for c in range(C):
+            U = U + ((X[:, c:c + 1] - lv[:, c]) / sigma) ** 2
+        U = U / 2
     if not np.all(np.isfinite(U)):
         raise ValueError(f"sigma = {sigma} is too small for these values: a cost overflows or is NaN")
     return U
@@ -233,7 +241,7 @@ def labels_to_image(labels: Any, shape: Sequence[int], levels: Any = None) -> np
         raise ValueError("labels must hold whole labels")
     if levels is None:
         return l.astype(np.int64).reshape(rows, cols)
-    lv = _pixel_values(dense_array(levels, "levels", "an (L,) or (L, C) array"))
+    lv = _pixel_values(_levels(levels, "an (L,) or (L, C) array"))
     if lv.ndim == 1:
         lv = lv.reshape(-1, 1)
     if lv.ndim != 2 or lv.shape[0] == 0:
