@@ -20,6 +20,9 @@
 #                    CALLS random hostile calls from Octave (default 20000), in WORKERS
 #                    child Octave processes at a time (default 4)
 #   ./run.sh bench   install what is missing, build, run the benchmark (bench/README.md)
+#   ./run.sh bench python [quick]   the Python benchmark: mslabel against PyMaxflow's
+#                    alpha-expansion and swap on the method benchmark's problems (the tables
+#                    and the energy-time plot in build/python-bench)
 #   ./run.sh bench method [quick]   the method benchmark: the driver, ICM and alpha-expansion
 #                    on generated problems (quick: none above 512x512, one repeat); the
 #                    tables and the energy-time plot in build/method-bench
@@ -48,8 +51,8 @@ packages_valgrind=(valgrind)
 # Octave's unzip, with which the tests follow the MATLAB archive's install steps.
 packages_checks=(g++-mingw-w64-x86-64-posix unzip)
 # python: the Python package's build and tests in a virtual environment (Debian's python3,
-# its venv module and its headers; pip brings the rest by name).
-packages_python=(python3 python3-venv python3-dev)
+# its venv module and its headers, and g++; pip brings the rest by name).
+packages_python=(g++ python3 python3-venv python3-dev)
 # bench: what the benchmarks need beyond the build: Boost.Graph's max-flow, for the method
 # benchmark's alpha-expansion comparator (a benchmark tool only; the tests test it too).
 packages_bench=(libboost-graph-dev)
@@ -214,6 +217,17 @@ python_tests() {
     python_pytest build/venv-wheel
 }
 
+# The Python benchmark (bench/python): the package with its bench extra (PyMaxflow,
+# matplotlib) in build/venv-bench, on the method benchmark's problems; BENCH_CPU pins it.
+python_bench() {  # python_bench quick|full
+    local pin=()
+    [ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
+    [ -x build/venv-bench/bin/python ] || "$(python_python)" -m venv build/venv-bench
+    build/venv-bench/bin/python -m pip install --quiet ".[bench]"
+    "${pin[@]}" build/venv-bench/bin/python bench/python/python_bench.py \
+        "$PWD/build/bench/mslabel_method_bench" build/python-bench "$1"
+}
+
 case "${1:-}" in
     build)
         install_missing cmake build
@@ -226,6 +240,14 @@ case "${1:-}" in
         run_demo "${2:-}"
         ;;
     bench)
+        if [ "${2:-}" = python ]; then
+            # Only the method benchmark's tool, which writes the problems.
+            install_missing cmake build bench python
+            cmake -S . -B build
+            cmake --build build --target mslabel_method_bench -j "$jobs"
+            python_bench "${3:-full}"
+            exit 0
+        fi
         install_missing cmake build plot bench
         build build
         if [ "${2:-}" = method ]; then
@@ -271,7 +293,7 @@ case "${1:-}" in
         tests/octave/campaign/run_campaign.sh build "${2:-20000}" "${3:-4}"
         ;;
     *)
-        echo "usage: $0 demo [large] | test | build | python | bench [method [quick] | python] | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
+        echo "usage: $0 demo [large] | test | build | python | bench [method [quick] | python [quick]] | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
         exit 2
         ;;
 esac
