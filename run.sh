@@ -207,7 +207,15 @@ python_pytest() {  # python_pytest VENV: the tests on the package installed ther
 
 python_tests() {
     python_venv build/venv
-    build/venv/bin/python -m pip install --quiet .
+    # The compile commands in the log: the module must be compiled with FLAGS' exact set.
+    build/venv/bin/python -m pip install -v --config-settings=build.verbose=true . \
+        >build/venv-install.log 2>&1 || { cat build/venv-install.log >&2; return 1; }
+    local exact
+    exact=$(sed -n 's/^gnu[.]exact: *//p' FLAGS)
+    grep -q -e "core_module.cpp" build/venv-install.log && grep -e "core_module.cpp" build/venv-install.log | grep -q -e "$exact" || {
+        echo "the Python module was not compiled with FLAGS' gnu.exact flags ($exact): see build/venv-install.log" >&2
+        return 1
+    }
     python_pytest build/venv
     python_venv build/venv-wheel
     build/venv-wheel/bin/python -m pip install --quiet build

@@ -210,3 +210,28 @@ def test_helpers_refuse_hostile_arguments(call, error, words):
     with pytest.raises(error) as caught:
         call()
     assert words in str(caught.value)
+
+
+def test_random_sparse_structures_never_crash():
+    # Compressed and coordinate structures with random lengths, index values and data, set
+    # on the matrix after scipy's own checks: each call either runs or raises a ValueError
+    # or a TypeError, and never reads out of bounds (which would end this process).
+    rng = np.random.default_rng(11)
+    U = rng.random((6, 3))
+    outcomes = set()
+    for trial in range(400):
+        W = sp.csr_matrix(np.ones((6, 6)) - np.eye(6)) if trial % 2 else sp.coo_matrix(np.ones((6, 6)))
+        count = int(rng.integers(0, 40))
+        values = rng.integers(-3, 12, size=count)
+        if W.format == "csr":
+            W.indptr = np.sort(rng.integers(-2, 40, size=int(rng.integers(0, 9)))).astype(np.int32)
+            W.indices = values.astype(rng.choice([np.int32, np.int64]))
+        else:
+            W.row, W.col = values.astype(np.int32), rng.integers(-3, 12, size=int(rng.integers(0, 40))).astype(np.int32)
+        W.data = rng.random(int(rng.integers(0, 40)))
+        try:
+            mslabel.multiscale_labeling(U, W, cycles=1)
+            outcomes.add("ran")
+        except (ValueError, TypeError):
+            outcomes.add("refused")
+    assert "refused" in outcomes
