@@ -235,3 +235,18 @@ def test_random_sparse_structures_never_crash():
         except (ValueError, TypeError):
             outcomes.add("refused")
     assert "refused" in outcomes
+
+
+@pytest.mark.parametrize("make, in_place", [
+    (lambda U: np.ascontiguousarray(U), True),
+    (lambda U: np.asfortranarray(U), True),
+    (lambda U: U.astype(np.float32), False),
+    (lambda U: np.repeat(U, 2, axis=1)[:, ::2], False),
+])
+def test_float64_costs_in_either_order_are_read_in_place(problem, make, in_place):
+    from mslabel import _arguments
+
+    U = make(problem[0])
+    read = _arguments.unary_costs(U)
+    assert np.shares_memory(read, U) == in_place
+    assert read.flags.c_contiguous or read.flags.f_contiguous
