@@ -4,6 +4,7 @@ Python user would pick instead, on the generated problems of the method benchmar
 (bench/method/problem.h, written to files by its tool), every energy by mslabel.label_energy.
 
     python bench/python/python_bench.py TOOL OUT quick|full
+    python bench/python/python_bench.py report OUT     # the tables and plot again
 
 TOOL is the method benchmark's mslabel_method_bench (its `generate NAME FILE` writes a
 problem), OUT the folder of the problem files and results: OUT/results.tsv, OUT/table.md
@@ -134,28 +135,46 @@ def report(lines, out):
 
         matplotlib.use("Agg")
         import matplotlib.pyplot as plt
+        import matplotlib.ticker
     except ImportError:
         return
+    # Every problem with a comparator; ICM, far above the others, is left out.
     shown = [n for n in problems if sum(1 for r in lines if r[0] == n) > 4]
-    fig, axes = plt.subplots(1, len(shown), figsize=(3.2 * len(shown), 3.2), squeeze=False)
-    marks = {"ICM": "v", "mslabel": "o", "mslabel cycles 8": "s", "PyMaxflow expansion, 1 cycle": "^",
+    columns = 4
+    fig, axes = plt.subplots(-(-len(shown) // columns), columns, figsize=(3.3 * columns, 2.6 * -(-len(shown) // columns)),
+                             squeeze=False)
+    marks = {"mslabel": "o", "mslabel cycles 8": "s", "PyMaxflow expansion, 1 cycle": "^",
              "PyMaxflow expansion": "D", "PyMaxflow swap": "x"}
-    for ax, name in zip(axes[0], shown):
+    for ax in axes.flat[len(shown):]:
+        ax.axis("off")
+    for ax, name in zip(axes.flat, shown):
         rows = [r for r in lines if r[0] == name and r[1] in marks]
         best = min(r[2] for r in rows)
         for _, method, energy, _, _, seconds in rows:
             ax.plot(seconds, 100 * (energy - best) / best, marks[method], label=method)
         ax.set_xscale("log")
+        ax.xaxis.set_minor_formatter(matplotlib.ticker.NullFormatter())
         ax.set_title(name, fontsize=8)
-        ax.set_xlabel("seconds (log)", fontsize=8)
         ax.tick_params(labelsize=7)
-    axes[0][0].set_ylabel("energy above the least, %", fontsize=8)
-    axes[0][-1].legend(fontsize=6)
+    for ax in axes[:, 0]:
+        ax.set_ylabel("energy above the least, %", fontsize=7)
+    for ax in axes[-1]:
+        ax.set_xlabel("seconds (log)", fontsize=7)
+    axes.flat[0].legend(fontsize=6)
     fig.tight_layout()
-    fig.savefig(out / "energy_time.png", dpi=110)
+    fig.savefig(out / "energy_time.png", dpi=100)
+
+
+def report_from(out):
+    """The tables and the plot again, from OUT/results.tsv."""
+    out = Path(out)
+    rows = [line.split("\t") for line in (out / "results.tsv").read_text().splitlines()[1:]]
+    report([(r[0], r[1], float(r[2]), float(r[3]), float(r[4]), float(r[5])) for r in rows], out)
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "report":
+        sys.exit(report_from(sys.argv[2]))
     if len(sys.argv) != 4 or sys.argv[3] not in ("quick", "full"):
         sys.exit("usage: python_bench.py TOOL OUT quick|full")
     main(*sys.argv[1:])
