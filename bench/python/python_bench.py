@@ -15,7 +15,6 @@ cost, so not on truncated quadratic costs; the swap's cycles grow with L^2, so i
 to 32 labels.
 """
 
-import math
 import statistics
 import subprocess
 import sys

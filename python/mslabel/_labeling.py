@@ -96,7 +96,7 @@ def _record(row, potts: bool) -> LevelRecord:
     return LevelRecord(*row[:13], time=_routine_seconds(row[13], potts))
 
 
-def _explain(error: ValueError, U, V, W, init, order, N: int, L: int) -> ValueError:
+def _explain(error: ValueError, U, V, W, N: int, L: int) -> ValueError:
     """The core's refusal, with the entry at fault named."""
     text = str(error)
     what = text.split(":", 1)[0]
@@ -138,7 +138,7 @@ def _order(order: Any, N: int) -> Tuple[int, Optional[np.ndarray]]:
     return 2, np.ascontiguousarray(a, dtype=np.int64)
 
 
-def _progress_printer(total_cycles) -> Callable[[LevelRecord], None]:
+def _progress_printer() -> Callable[[LevelRecord], None]:
     # A bar by tqdm when it is installed, else a line that is rewritten in place.
     try:
         from tqdm.auto import tqdm  # type: ignore
@@ -331,7 +331,7 @@ def multiscale_labeling(
     if verbose:
         listeners.append(_verbose_line)
     if progress is True:
-        bar = _progress_printer(cycles)
+        bar = _progress_printer()
         listeners.append(bar)
     elif callable(progress):
         listeners.append(progress)
@@ -349,7 +349,7 @@ def multiscale_labeling(
         out = _core.run(u, v, *w, start, given, options, False, 0, hook, False)
     except ValueError as e:
         if str(e).split(":", 1)[0] in ("U", "W", "V", "init", "order", "options"):
-            raise _explain(e, u, v, w, start, given, N, L) from None
+            raise _explain(e, u, v, w, N, L) from None
         raise
     finally:
         if bar is not None:
@@ -433,7 +433,7 @@ def icm_sweeps(
         if str(e).split(":", 1)[0] == "init":
             raise ValueError(f"labels must hold whole labels from 0 to {L - 1}") from None
         if str(e).split(":", 1)[0] in ("W", "V"):
-            raise _explain(e, u, v, w, None, None, N, L) from None
+            raise _explain(e, u, v, w, N, L) from None
         raise
     result, _, records, trace_rows, _, repeats, _, _ = out
     for _, _, made, earlier in repeats:

@@ -1,7 +1,6 @@
 """What a run does around the labels: progress and stopping, errors raised by progress, the
 GIL released, Ctrl-C, and the shape of what comes back."""
 
-import os
 import signal
 import subprocess
 import sys
@@ -11,7 +10,6 @@ import time
 
 import numpy as np
 import pytest
-import scipy.sparse as sp
 
 import mslabel
 
