@@ -84,17 +84,21 @@ def test_the_gil_is_released_during_a_run():
 
 
 def test_ctrl_c_raises_keyboard_interrupt_within_a_second(tmp_path):
-    # A long run in a child process; SIGINT once it is under way; the child reports how
-    # long after the signal the KeyboardInterrupt came, and that it could go on.
+    # A long run in a child process, which says "ready" from its first level's progress
+    # call, inside the run, with most of the run's work still ahead; then SIGINT. The child
+    # reports when the KeyboardInterrupt came, and that it could go on after it.
     script = tmp_path / "long_run.py"
     script.write_text(textwrap.dedent("""
         import sys, time, numpy as np, mslabel
         rng = np.random.default_rng(1)
-        U = rng.random((1000 * 1000, 16))
+        U = rng.random((1000 * 1000, 8))
         W = mslabel.grid_couplings((1000, 1000), 4, 1.0)
-        print("ready", flush=True)
+        said = []
+        def progress(record):
+            if not said:
+                said.append(print("ready", flush=True))
         try:
-            mslabel.multiscale_labeling(U, W, cycles=1000, downSweeps=3, trace=True)
+            mslabel.multiscale_labeling(U, W, cycles=1000, downSweeps=3, trace=True, progress=progress)
             print("finished", flush=True)
         except KeyboardInterrupt:
             print("interrupted", time.monotonic(), flush=True)
@@ -103,10 +107,9 @@ def test_ctrl_c_raises_keyboard_interrupt_within_a_second(tmp_path):
     """))
     child = subprocess.Popen([sys.executable, str(script)], stdout=subprocess.PIPE, text=True)
     assert child.stdout.readline().strip() == "ready"
-    time.sleep(1.0)
     sent = time.monotonic()
     child.send_signal(signal.SIGINT)
-    out, _ = child.communicate(timeout=60)
+    out, _ = child.communicate(timeout=120)
     lines = out.split("\n")
     assert lines[0].startswith("interrupted"), out
     assert float(lines[0].split()[1]) - sent < 1.0
