@@ -1,4 +1,4 @@
-"""The examples in the docstrings of the installed package run and print what they show."""
+"""The installed package: its docstrings' examples run as shown, and its version is VERSION's."""
 
 import doctest
 
@@ -19,3 +19,11 @@ def test_every_public_function_has_an_example():
         item = getattr(mslabel, name)
         if callable(item) and not isinstance(item, type):
             assert ">>>" in (item.__doc__ or ""), name
+
+
+def test_the_version_is_that_of_VERSION():
+    from importlib.metadata import version
+    from pathlib import Path
+
+    wanted = (Path(__file__).resolve().parents[2] / "VERSION").read_text().strip()
+    assert mslabel.__version__ == version("mslabel") == wanted
