@@ -2,7 +2,7 @@ function make_golden_files(folder)
   % MAKE_GOLDEN_FILES(FOLDER) makes the golden files: small problems, each with every
   % option given (so that a change of a default changes none of them), run by the
   % MATLAB/Octave driver and its helpers; the results go into the files with the problems.
-  % Both test suites read them: tests/octave/test_golden.m runs each case again in Octave,
+  % Both test suites read them: tests/golden/test_golden.m runs each case again in Octave,
   % tests/python/test_golden.py in Python, and each result must come out bit for bit. From
   % the source tree, after the build (README, "Python"):
   %   octave --no-gui --eval "addpath('build/octave', 'tests/golden'); make_golden_files('tests/golden')"

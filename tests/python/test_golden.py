@@ -1,6 +1,6 @@
 """The golden cases of tests/golden, made by the MATLAB/Octave driver and its helpers
 (tests/golden/make_golden_files.m) and run here: labels are Octave's minus one, and every
-energy and record the same, bit for bit. tests/octave/test_golden.m runs them in Octave."""
+energy and record the same, bit for bit. tests/golden/test_golden.m runs them in Octave."""
 
 import math
 from pathlib import Path
