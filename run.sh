@@ -12,12 +12,17 @@
 #                    under valgrind, and 30 seconds of fuzzing each routine; and make the
 #                    MATLAB archive and the Octave package (build/dist)
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
+#   ./run.sh python  the Python package alone: pip install . into a fresh build/venv, pytest;
+#                    python -m build, and the same tests on the wheel built from the sdist
 #   ./run.sh fuzz [SECONDS]   fuzz every routine for SECONDS each (default 600), all at once
 #   ./run.sh memcheck         the stand-in suites and the kernels' tests under valgrind memcheck
 #   ./run.sh campaign [CALLS [WORKERS]]
 #                    CALLS random hostile calls from Octave (default 20000), in WORKERS
 #                    child Octave processes at a time (default 4)
 #   ./run.sh bench   install what is missing, build, run the benchmark (bench/README.md)
+#   ./run.sh bench python [quick]   the Python benchmark: mslabel against PyMaxflow's
+#                    alpha-expansion and swap on the method benchmark's problems (the tables
+#                    and the energy-time plot in build/python-bench)
 #   ./run.sh bench method [quick]   the method benchmark: the driver, ICM and alpha-expansion
 #                    on generated problems (quick: none above 512x512, one repeat); the
 #                    tables and the energy-time plot in build/method-bench
@@ -45,6 +50,9 @@ packages_valgrind=(valgrind)
 # checks: the rest of the tests' needs: MinGW-w64 for the Windows compile checks, and
 # Octave's unzip, with which the tests follow the MATLAB archive's install steps.
 packages_checks=(g++-mingw-w64-x86-64-posix unzip)
+# python: the Python package's build and tests in a virtual environment (Debian's python3,
+# its venv module and its headers, and g++; pip brings the rest by name).
+packages_python=(g++ python3 python3-venv python3-dev)
 # bench: what the benchmarks need beyond the build: Boost.Graph's max-flow, for the method
 # benchmark's alpha-expansion comparator (a benchmark tool only; the tests test it too).
 packages_bench=(libboost-graph-dev)
@@ -177,6 +185,60 @@ memcheck() {
     [ "$failed" -eq 0 ] || { for t in "${suites[@]}"; do cat "$t.memcheck.log"; done >&2; echo "memcheck found errors" >&2; return 1; }
 }
 
+# The Python package: a fresh virtual environment in build/venv, `pip install .` into it and
+# pytest on tests/python; then `python -m build` (an sdist, and a wheel built from it) and the
+# same tests on that wheel in build/venv-wheel. pytest's exit status 5 (no test collected)
+# fails as any other. Debian's /usr/bin/python3 where it exists (a fresh Debian machine's),
+# else the python3 on the PATH.
+python_python() {
+    if [ -x /usr/bin/python3 ]; then echo /usr/bin/python3; else command -v python3; fi
+}
+
+python_venv() {  # python_venv DIR: a fresh virtual environment with pytest
+    rm -rf "$1"
+    "$(python_python)" -m venv "$1"
+    "$1/bin/python" -m pip install --quiet --upgrade pip
+    "$1/bin/python" -m pip install --quiet pytest
+}
+
+python_pytest() {  # python_pytest VENV: the tests on the package installed there
+    local status=0
+    (cd build && "../$1/bin/python" -m pytest -q -p no:cacheprovider ../tests/python) || status=$?
+    [ "$status" -eq 5 ] && echo "pytest collected no test in tests/python" >&2
+    return "$status"
+}
+
+python_tests() {
+    python_venv build/venv
+    # The compile commands in the log: the module must be compiled with FLAGS' exact set.
+    build/venv/bin/python -m pip install -v --config-settings=build.verbose=true . \
+        >build/venv-install.log 2>&1 || { cat build/venv-install.log >&2; return 1; }
+    local exact
+    exact=$(sed -n 's/^gnu[.]exact: *//p' FLAGS)
+    grep -q -e "core_module.cpp" build/venv-install.log && grep -e "core_module.cpp" build/venv-install.log | grep -q -e "$exact" || {
+        echo "the Python module was not compiled with FLAGS' gnu.exact flags ($exact): see build/venv-install.log" >&2
+        return 1
+    }
+    python_pytest build/venv
+    python_venv build/venv-wheel
+    build/venv-wheel/bin/python -m pip install --quiet build
+    rm -rf build/dist-python
+    build/venv-wheel/bin/python -m build --outdir build/dist-python . >build/dist-python.log
+    build/venv-wheel/bin/python -m pip install --quiet build/dist-python/mslabel-*.whl
+    python_pytest build/venv-wheel
+}
+
+# The Python benchmark (bench/python): the package with its bench extra (PyMaxflow,
+# matplotlib) in build/venv-bench, on the method benchmark's problems; BENCH_CPU pins it.
+python_bench() {  # python_bench quick|full
+    local pin=()
+    [ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
+    [ -x build/venv-bench/bin/python ] || "$(python_python)" -m venv build/venv-bench
+    build/venv-bench/bin/python -m pip install --quiet ".[bench]"
+    "${pin[@]}" build/venv-bench/bin/python bench/python/python_bench.py \
+        "$PWD/build/bench/mslabel_method_bench" build/python-bench "$1"
+}
+
 case "${1:-}" in
     build)
         install_missing cmake build
@@ -189,6 +251,14 @@ case "${1:-}" in
         run_demo "${2:-}"
         ;;
     bench)
+        if [ "${2:-}" = python ]; then
+            # Only the method benchmark's tool, which writes the problems.
+            install_missing cmake build bench python
+            cmake -S . -B build
+            cmake --build build --target mslabel_method_bench -j "$jobs"
+            python_bench "${3:-full}"
+            exit 0
+        fi
         install_missing cmake build plot bench
         build build
         if [ "${2:-}" = method ]; then
@@ -201,9 +271,10 @@ case "${1:-}" in
         fi
         ;;
     test)
-        install_missing cmake build plot clang valgrind checks bench
+        install_missing cmake build plot clang valgrind checks bench python
         build build
         (cd build && ctest --output-on-failure -j "$jobs")
+        python_tests
         # The binary archive for MATLAB and the Octave package, into build/dist.
         cmake --build build --target dist octave_package
         build build-sanitize -DMSLABEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -214,6 +285,10 @@ case "${1:-}" in
         plain_paths
         memcheck
         fuzz_all 30
+        ;;
+    python)
+        install_missing cmake python
+        python_tests
         ;;
     fuzz)
         install_missing cmake clang
@@ -230,7 +305,7 @@ case "${1:-}" in
         tests/octave/campaign/run_campaign.sh build "${2:-20000}" "${3:-4}"
         ;;
     *)
-        echo "usage: $0 demo [large] | test | build | bench [method [quick]] | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
+        echo "usage: $0 demo [large] | test | build | python | bench [method [quick] | python [quick]] | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
         exit 2
         ;;
 esac
