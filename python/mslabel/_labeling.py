@@ -190,12 +190,14 @@ def multiscale_labeling(
     maxLevels: int = 30,
     sweeps: Union[int, float] = 50,
     firstSweeps: Union[int, float, None] = None,
-    downSweeps: Union[int, float] = 0,
+    downSweeps: Union[int, float, None] = None,
     upSweeps: Union[int, float, None] = None,
     lastSweeps: Union[int, float, None] = None,
     cycles: int = 4,
     minGain: float = 0.0,
     init: Any = None,
+    resume: bool = False,
+    closeLabels: float = 0.0,
     verbose: bool = False,
     trace: bool = False,
     progress: Union[None, bool, Callable[[LevelRecord], Any]] = None,
@@ -244,8 +246,9 @@ def multiscale_labeling(
         Sweeps at the finest level before it is coarsened, at each coarser level after the
         labels are carried to it, at the finest level after the carrying (default None:
         ``sweeps``).
-    downSweeps : int or math.inf
-        Sweeps at each coarser level before it is coarsened (default 0).
+    downSweeps : int or math.inf, optional
+        Sweeps at each coarser level before it is coarsened (default None: 2, or
+        ``sweeps`` when that is less).
     cycles : int
         Most cycles (default 4).
     minGain : float
@@ -253,6 +256,13 @@ def multiscale_labeling(
         magnitude (default 0: after one that lowers nothing).
     init : array_like of int, optional
         N labels (0 to L - 1) to start from (default: each node's label of least cost).
+    resume : bool
+        Make the first cycle coarsen as the later ones do, by the equal labels of the
+        starting labels, so that a run from an earlier result (``init``) goes on as that
+        run would have (default False).
+    closeLabels : float
+        Under ``maxD`` 1, the label-filtered coarsenings also keep the couplings between
+        labels whose pair cost is at most this (default 0: equal labels only).
     verbose : bool
         Print a line per level as it ends (default False).
     trace : bool
@@ -304,7 +314,7 @@ def multiscale_labeling(
     schedule = {"firstSweeps": firstSweeps, "upSweeps": upSweeps, "lastSweeps": lastSweeps}
     for name, value in schedule.items():
         schedule[name] = sweeps if value is None else value
-    schedule["downSweeps"] = downSweeps
+    schedule["downSweeps"] = min(2, sweeps) if downSweeps is None else downSweeps
     for name, value in schedule.items():
         args.count(value, name, 0, True)
     minGain = args.real_scalar(minGain, "minGain", lambda x: x >= 0 and math.isfinite(x),
@@ -313,6 +323,10 @@ def multiscale_labeling(
     start = None if init is None else args.labels(init, N, L, "init")
     verbose = args.flag(verbose, "verbose")
     trace = args.flag(trace, "trace")
+    resume = args.flag(resume, "resume")
+    closeLabels = args.real_scalar(closeLabels, "closeLabels",
+                                   lambda x: x >= 0 and math.isfinite(x),
+                                   "a finite real number of at least 0")
     if not (progress is None or progress is True or progress is False or callable(progress)):
         raise TypeError(f"progress must be None, True or a callable; got {args.describe(progress)}")
 
@@ -321,7 +335,8 @@ def multiscale_labeling(
                "seed": int(seed), "minNodes": args.native_count(minNodes, big),
                "maxLevels": args.native_count(maxLevels, big),
                "sweeps": args.native_count(sweeps, big), "cycles": args.native_count(cycles, big),
-               "minGain": minGain, "trace": trace}
+               "minGain": minGain, "trace": trace, "resume": resume,
+               "closeLabels": closeLabels}
     for name, value in schedule.items():
         options[name] = args.native_count(value, big)
 

@@ -197,6 +197,8 @@ py::tuple run(const py::array& U, const py::object& V, const Ints& indptr, const
     o.cycles = options["cycles"].cast<Size>();
     o.minGain = options["minGain"].cast<double>();
     o.trace = options["trace"].cast<bool>();
+    if (options.contains("resume")) o.resume = options["resume"].cast<bool>();
+    if (options.contains("closeLabels")) o.closeLabels = options["closeLabels"].cast<double>();
     if (o.order == core::OrderKind::Given && problem.order == nullptr && problem.nodes > 0) {
         refuse("a given order needs N node numbers");
     }

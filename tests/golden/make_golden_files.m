@@ -28,6 +28,8 @@ function make_golden_files(folder)
         'cycles', '6', 'minGain', '0.0001', 'maxLevels', '5');
     'v_natural_maxd1', U4, V4, with();
     'v_random_maxd2_trace', U4, V4, with('order', 'random', 'seed', '2', 'maxD', '2', 'trace', '1');
+    'potts_resume_init', U3, [], [with('order', 'random', 'seed', '3', 'cycles', '2') ' resume 1'];
+    'v_close_labels', U4, V4, [with('order', 'random', 'seed', '4') ' closeLabels 1'];
   };
   for k = 1:size(runs, 1)
     g = struct('kind', 'run', 'U', runs{k, 2}, 'W', W, 'options', runs{k, 4});

@@ -49,6 +49,8 @@ def options(g):
             continue
         out[name] = int(value) if math.isfinite(value) and value == math.floor(value) else value
     out["trace"] = bool(out["trace"])
+    if "resume" in out:
+        out["resume"] = bool(out["resume"])
     if out["order"] == "given":
         out["order"] = g["order"].reshape(-1).astype(np.int64) - 1
     if "V" in g:
