@@ -39,9 +39,9 @@
 #include "core/buffers.h"
 #include "core/galerkin.h"
 #include "core/random_order.h"
+#include "core/threads.h"
 #include "kernels/aggregate.h"
 #include "kernels/anchors_from_couplings.h"
-#include "kernels/assign_to_anchors.h"
 #include "kernels/coupling_fault.h"
 #include "kernels/interrupt.h"
 #include "kernels/label_energy.h"
@@ -75,6 +75,11 @@ struct Options {
     Size cycles = 4;
     double minGain = 0.0;
     bool trace = false;
+    // Threads for the passes whose items are independent (the tests of the problem, the
+    // starting labels, the assignment to coarse nodes, the coarse costs under Potts); every
+    // result is the same, bit for bit, for any count. 0 is taken as 1; a build without
+    // threads (core/threads.h) runs every pass on the calling thread.
+    Size threads = 1;
 };
 
 // How the unary costs lie in memory: N-by-L column-major, U(i, a) at i + a * N (a host's
@@ -275,6 +280,8 @@ private:
     Status finish_interrupted(double* labels, double& energyNow, Size cycle, Size firstRecord,
                               Status status = Status::Interrupted);
     bool coarsen(Size k, bool sameLabel, double* seconds);
+    void assign_nodes(const CscView& w, const Size* coarseNumber, const double* filter,
+                      double* assigned, Size* strongest) const;
     bool interrupted() const { return hooks_.interrupt.requested(); }
     Level& level(Size k) { return *levelsOwner_[k]; }
     void add_seconds(const double* seconds) {
@@ -333,18 +340,29 @@ inline Status Run::test(bool lenient) const {
         }
     }
     if (n > 0 && p_.unary == nullptr) return Status::Unary;
+    // Each part of a test notes a fault in its own flag.
+    unsigned char faults[kMostThreads] = {};
+    const auto any_fault = [&faults] {
+        bool found = false;
+        for (const unsigned char f : faults) found = found || f != 0;
+        return found;
+    };
     if (!lenient) {
         if (n > 0 && L == 0) return Status::Unary;
-        for (Size i = 0; i < n; ++i) {
+        const auto node_ok = [&](Size i) {
             bool allowed = false;
             for (Size a = 0; a < L; ++a) {
                 const double u = p_.layout == UnaryLayout::NodesByLabels ? p_.unary[i + a * n]
                                                                          : p_.unary[a + i * L];
-                if (std::isnan(u) || u == -HUGE_VAL) return Status::Unary;
+                if (std::isnan(u) || u == -HUGE_VAL) return false;
                 if (u < HUGE_VAL) allowed = true;
             }
-            if (!allowed) return Status::Unary;
-        }
+            return allowed;
+        };
+        split_work(n, o_.threads, kLeastPart, [&](Size part, Size begin, Size end) {
+            for (Size i = begin; i < end && !faults[part]; ++i) faults[part] = !node_ok(i);
+        });
+        if (any_fault()) return Status::Unary;
     }
     const CscView& w = p_.couplings;
     if (w.rows != n || w.cols != n || w.colStarts == nullptr || w.colStarts[0] != 0) {
@@ -352,12 +370,17 @@ inline Status Run::test(bool lenient) const {
     }
     for (Size j = 0; j < n; ++j) {
         if (w.colStarts[j + 1] < w.colStarts[j]) return Status::Couplings;
-        for (Index q = w.colStarts[j]; q < w.colStarts[j + 1]; ++q) {
-            if (w.rowIndices[q] >= n || (q > w.colStarts[j] && w.rowIndices[q] <= w.rowIndices[q - 1])) {
-                return Status::Couplings;
+    }
+    split_work(n, o_.threads, kLeastPart, [&](Size part, Size begin, Size end) {
+        for (Size j = begin; j < end && !faults[part]; ++j) {
+            for (Index q = w.colStarts[j]; q < w.colStarts[j + 1]; ++q) {
+                if (w.rowIndices[q] >= n || (q > w.colStarts[j] && w.rowIndices[q] <= w.rowIndices[q - 1])) {
+                    faults[part] = 1;
+                }
             }
         }
-    }
+    });
+    if (any_fault()) return Status::Couplings;
     if (kernels::coupling_fault(w).kind != kernels::CouplingFaultKind::None) {
         return Status::Couplings;
     }
@@ -420,15 +443,17 @@ inline void Run::make_finest() {
         lev.costs = p_.unary;
     } else {
         double* out = lev.ownCosts.room(n * L);
-        for (Size i = 0; i < n; ++i) {
-            for (Size a = 0; a < L; ++a) {
-                if (wanted == UnaryLayout::LabelsByNodes) {
-                    out[a + i * L] = p_.unary[i + a * n];
-                } else {
-                    out[i + a * n] = p_.unary[a + i * L];
+        split_work(n, o_.threads, kLeastPart, [&](Size, Size begin, Size end) {
+            for (Size i = begin; i < end; ++i) {
+                for (Size a = 0; a < L; ++a) {
+                    if (wanted == UnaryLayout::LabelsByNodes) {
+                        out[a + i * L] = p_.unary[i + a * n];
+                    } else {
+                        out[i + a * n] = p_.unary[a + i * L];
+                    }
                 }
             }
-        }
+        });
         lev.costs = out;
     }
     lev.readers.reset(new label_sweeps::Readers(lev.w));
@@ -569,6 +594,40 @@ inline Run::Swept Run::sweep_level(Level& lev, Size maxSweeps, const unsigned ch
     return total;
 }
 
+// Each node's coarse node under hard aggregation, as assign_to_anchors chooses it: a coarse
+// node itself, else its strongest coupling (weight above 0, of equal label under a filter)
+// to a coarse node, the lowest-numbered on a tie. `coarseNumber` holds each coarse node's
+// number from 1 (0 for the others); `assigned` receives the numbers from 1, `strongest`
+// from 0. Every node is decided alone: the threads share the nodes.
+inline void Run::assign_nodes(const CscView& w, const Size* coarseNumber, const double* filter,
+                              double* assigned, Size* strongest) const {
+    split_work(w.cols, o_.threads, kLeastPart, [&](Size, Size begin, Size end) {
+        const Index* const colStarts = w.colStarts;
+        const Index* const rowIndices = w.rowIndices;
+        const double* const weights = w.values;
+        for (Size p = begin; p < end; ++p) {
+            Size best = coarseNumber[p];
+            if (best == 0) {
+                double strength = 0.0;
+                for (Index k = colStarts[p]; k < colStarts[p + 1]; ++k) {
+                    const Size r = rowIndices[k];
+                    const double x = weights[k];
+                    if (r == p || coarseNumber[r] == 0 || !(x > 0.0) ||
+                        (filter != nullptr && filter[r] != filter[p])) {
+                        continue;
+                    }
+                    if (best == 0 || x > strength || (x == strength && coarseNumber[r] < best)) {
+                        best = coarseNumber[r];
+                        strength = x;
+                    }
+                }
+            }
+            assigned[p] = static_cast<double>(best);
+            strongest[p] = best - 1;
+        }
+    });
+}
+
 // Builds level k + 1 from level k. Returns false when the coarse level would keep every
 // node, and is dropped.
 inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
@@ -616,23 +675,26 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
         double* const assigned = assigned_.room(n);
         {
             const detail::Timer timer(seconds, kAssignPhase);
-            kernels::assign_to_anchors(fine.w, MarkView{n, anchors}, NumberView{filter ? n : 0, filter},
-                                       DenseResult{n, 1, assigned});
+            assign_nodes(fine.w, coarseNumber, filter, assigned, strongest);
         }
-        Size entries = 0;
-        for (Size i = 0; i < n; ++i) {
-            strongest[i] = index_from_one(assigned[i]);
-            ++entries;
-        }
-        fine.entries = entries;
+        fine.entries = n;
         const DenseView costs{potts ? n : L, potts ? L : n, fine.costs};
         const DenseView pair{L, L, p_.pairCosts};
         const NumberView aggregates{n, assigned};
         {
             const detail::Timer timer(seconds, kCostPhase);
-            kernels::aggregate_costs(costs, potts ? nullptr : &pair, fine.w, aggregates, nc, [&] {
-                return DenseResult{potts ? nc : L, potts ? L : nc, coarseCosts};
-            });
+            if (potts) {
+                // Each label's column of coarse costs on its own: a part of the labels each.
+                split_work(L, o_.threads, n >= kLeastPart ? 1 : L, [&](Size, Size begin, Size end) {
+                    const DenseView part{n, end - begin, fine.costs + begin * n};
+                    kernels::aggregate_costs(part, nullptr, fine.w, aggregates, nc, [&] {
+                        return DenseResult{nc, end - begin, coarseCosts + begin * nc};
+                    });
+                });
+            } else {
+                kernels::aggregate_costs(costs, &pair, fine.w, aggregates, nc,
+                                         [&] { return DenseResult{L, nc, coarseCosts}; });
+            }
         }
         {
             const detail::Timer timer(seconds, kCouplingPhase);
@@ -680,19 +742,21 @@ inline Status Run::run(double* labels) {
     if (p_.init != nullptr) {
         if (n > 0) std::memcpy(labels, p_.init, n * sizeof(double));
     } else {
-        for (Size i = 0; i < n; ++i) {
-            Size best = 0;
-            double least = 0.0;
-            for (Size a = 0; a < L; ++a) {
-                const double u = p_.layout == UnaryLayout::NodesByLabels ? p_.unary[i + a * n]
-                                                                         : p_.unary[a + i * L];
-                if (a == 0 || u < least) {
-                    best = a;
-                    least = u;
+        split_work(n, o_.threads, kLeastPart, [&](Size, Size begin, Size end) {
+            for (Size i = begin; i < end; ++i) {
+                Size best = 0;
+                double least = 0.0;
+                for (Size a = 0; a < L; ++a) {
+                    const double u = p_.layout == UnaryLayout::NodesByLabels ? p_.unary[i + a * n]
+                                                                             : p_.unary[a + i * L];
+                    if (a == 0 || u < least) {
+                        best = a;
+                        least = u;
+                    }
                 }
+                labels[i] = static_cast<double>(best + 1);
             }
-            labels[i] = static_cast<double>(best + 1);
-        }
+        });
     }
     if (n == 0) return Status::Ok;
 

@@ -84,7 +84,7 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, l, maxSweeps, V, va
   if general
     pair = double(V);
   end
-  settings = [1, 0.3, 1, 1, 0, 0, 1, maxSweeps, maxSweeps, 0, 0, 0, 1, 0, want_energy, 0];
+  settings = [1, 0.3, 1, 1, 0, 0, 1, maxSweeps, maxSweeps, 0, 0, 0, 1, 0, want_energy, 0, 1];
   [l, ~, records, trace] = multiscale_run(U, pair, W, l, [], settings);
   sweeps = records(1, 11);
   if want_energy

@@ -128,6 +128,12 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                false).
   %     trace      true records the energy after every sweep of the finest level in
   %                INFO.trace (default false).
+  %     threads    most threads of the native passes whose items are independent (the
+  %                tests of U and W, the starting labels, the assignment to coarse
+  %                nodes, the coarse costs under Potts), a whole number >= 1 (default
+  %                1). The result is the same, bit for bit, for any count. The modules
+  %                built for MATLAB's C++ run-time (and so the Octave modules of the
+  %                same build) run one thread whatever the count (doc/options.md).
   %
   %   INFO is a struct with the fields
   %     energyStart  energy of the starting labelling
@@ -221,7 +227,7 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   settings = cellfun(@double, {0, opt.beta, opt.maxD, order_kind, opt.seed, opt.minNodes, ...
                                opt.maxLevels, opt.sweeps, opt.firstSweeps, opt.downSweeps, ...
                                opt.upSweeps, opt.lastSweeps, opt.cycles, opt.minGain, ...
-                               opt.trace, opt.verbose});
+                               opt.trace, opt.verbose, opt.threads});
   [l, summary, records, trace, seconds] = ...
       multiscale_run(U, double(opt.V), W, init, order, settings);
 

@@ -48,6 +48,7 @@ enum Setting {
     S_MIN_GAIN,
     S_TRACE,
     S_VERBOSE,  // 0 or 1: a line per level as it ends
+    S_THREADS,  // a whole number of at least 1
     kSettingCount
 };
 
@@ -99,6 +100,7 @@ bool read_settings(const double* s, core::Options& o, bool& icm) {
     if (!(o.minGain >= 0.0 && std::isfinite(o.minGain))) return false;
     if (!(s[S_TRACE] == 0.0 || s[S_TRACE] == 1.0)) return false;
     o.trace = s[S_TRACE] == 1.0;
+    if (!read_count(s[S_THREADS], o.threads) || o.threads < 1 || o.threads == core::kUnlimited) return false;
     return s[S_VERBOSE] == 0.0 || s[S_VERBOSE] == 1.0;
 }
 
@@ -196,7 +198,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     if (!mslabel::is_real_full_double(settings) || mxGetNumberOfElements(settings) != kSettingCount ||
         !read_settings(mslabel::doubles(settings), options, icm)) {
         mslabel::raise_error("multiscale_run:settings",
-                             "settings must be a real full double array of 16 valid settings");
+                             "settings must be a real full double array of 17 valid settings");
     }
     if (options.order == core::OrderKind::Given && mslabel::is_empty_double(order) && nodeCount > 0) {
         mslabel::raise_error("multiscale_run:order", "a given order needs N node numbers");

@@ -8,7 +8,7 @@ function opt = labeling_options(args, N, L)
   opt = struct('beta', 0.3, 'maxD', 1, 'order', 'random', 'seed', 0, 'minNodes', 100, ...
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
                'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', 0, ...
-               'upSweeps', [], 'lastSweeps', [], 'minGain', 0);
+               'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'threads', 1);
   names = {};
   values = {};
   first = 1;
@@ -64,6 +64,7 @@ function opt = labeling_options(args, N, L)
   check_count(opt.maxLevels, 'maxLevels', 1, true);
   check_count(opt.sweeps, 'sweeps', 0, true);
   check_count(opt.cycles, 'cycles', 1, true);
+  check_count(opt.threads, 'threads', 1, false);
   % The sweep schedule: a limit left [] is that of OPTIONS.sweeps.
   for name = {'firstSweeps', 'upSweeps', 'lastSweeps'}
     if isempty(opt.(name{1}))

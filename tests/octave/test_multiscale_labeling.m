@@ -323,6 +323,9 @@
 %!   {U, W, struct('beta', 0.2), 'sweeps', -1},   'multiscale_labeling:sweeps'
 %!   {U, W, struct('verbose', 2)},                'multiscale_labeling:verbose'
 %!   {U, W, struct('trace', 'yes')},              'multiscale_labeling:trace'
+%!   {U, W, struct('threads', 0)},                'multiscale_labeling:threads'
+%!   {U, W, 'threads', 1.5},                      'multiscale_labeling:threads'
+%!   {U, W, 'threads', Inf},                      'multiscale_labeling:threads'
 %! };
 %! for k = 1:rows(cases)
 %!   try
@@ -335,6 +338,19 @@
 %! l = multiscale_labeling(U, W, struct('maxD', 2, 'sweeps', Inf, 'cycles', Inf, ...
 %!                                      'minNodes', 0, 'maxLevels', Inf));
 %! assert(size(l), [4 1]);
+
+%!test  # threads: the same labels, energies and records for 1, 2 and 7
+%! [U, W] = grid_problem(40, 40, 4, 3, 12);
+%! V = min(abs((1:4)' - (1:4)), 2);
+%! for opts = {struct(), struct('V', V, 'order', 'natural')}
+%!   [l, info] = multiscale_labeling(U, W, opts{1});
+%!   for threads = [2 7]
+%!     [lt, infot] = multiscale_labeling(U, W, opts{1}, 'threads', threads);
+%!     assert(lt, l);
+%!     assert(infot.energy, info.energy);
+%!     assert(rmfield(infot.levels, 'time'), rmfield(info.levels, 'time'));
+%!   end
+%! end
 
 %!test  # name-value pairs: the same run as the struct; pairs override a struct's fields
 %! [U, W] = grid_problem(10, 10, 3, 4, 12);

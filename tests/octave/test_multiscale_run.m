@@ -86,7 +86,7 @@
 %!test  # ICM alone: the labels, sweeps and visits of one label_sweeps call; its energies
 %! [U, W, V] = problem(12, 12, 3, 5, 4, false);
 %! l0 = ones(144, 1);
-%! settings = [1 0.3 1 1 0 0 1 50 50 0 0 0 1 0 1 0];
+%! settings = [1 0.3 1 1 0 0 1 50 50 0 0 0 1 0 1 0 1];
 %! for pair = {[], V}
 %!   costs = U;
 %!   if ! isempty(pair{1})
@@ -194,7 +194,7 @@
 
 %!test  # 'random': the orders of the documented generator, one per coarsening tried
 %! [U, W] = problem(9, 9, 2, 3, 4, true);
-%! settings = [0 0.3 1 0 0 10 30 50 50 1 50 50 2 0 0 0];   # downSweeps 1: every level tried sweeps
+%! settings = [0 0.3 1 0 0 10 30 50 50 1 50 50 2 0 0 0 1];   # downSweeps 1: every level tried sweeps
 %! for seed = [0 1 2^53]
 %!   settings(5) = seed;
 %!   [~, ~, levels, ~, ~, orders] = multiscale_run(U, [], W, [], [], settings);
@@ -204,7 +204,7 @@
 
 %!test  # the argument errors, and the arguments left as they were
 %! [U, W, V] = problem(4, 4, 2, 1, 4, true);
-%! good = [0 0.3 1 0 0 1 30 50 50 0 50 50 4 0 0 0];
+%! good = [0 0.3 1 0 0 1 30 50 50 0 50 50 4 0 0 0 1];
 %! with = @(k, x) [good(1:k - 1), x, good(k + 1:end)];
 %! bad = {{U, [], W, [], []}, 'nargin';
 %!        {single(U), [], W, [], [], good}, 'U';
@@ -231,6 +231,9 @@
 %!        {U, [], W, [], [], with(14, Inf)}, 'settings';
 %!        {U, [], W, [], [], with(15, 2)}, 'settings';
 %!        {U, [], W, [], [], with(16, 0.5)}, 'settings';
+%!        {U, [], W, [], [], with(17, 0)}, 'settings';
+%!        {U, [], W, [], [], with(17, 1.5)}, 'settings';
+%!        {U, [], W, [], [], good(1:16)}, 'settings';
 %!        {U, [], W, [], [], with(1, 1)}, 'init'};
 %! for k = 1:rows(bad)
 %!   args = bad{k, 1};

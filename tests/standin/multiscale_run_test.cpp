@@ -9,9 +9,9 @@ namespace {
 using namespace fixtures;
 
 // The settings in their order: mode, beta, maxD, order, seed, minNodes, maxLevels, sweeps,
-// firstSweeps, downSweeps, upSweeps, lastSweeps, cycles, minGain, trace, verbose.
+// firstSweeps, downSweeps, upSweeps, lastSweeps, cycles, minGain, trace, verbose, threads.
 std::vector<double> settings(double mode = 0, double order = 1, double trace = 0) {
-    return {mode, 0.3, 1, order, 0, 0, 30, 50, 50, 0, 50, 50, 4, 0, trace, 0};
+    return {mode, 0.3, 1, order, 0, 0, 30, 50, 50, 0, 50, 50, 4, 0, trace, 0, 1};
 }
 
 std::vector<double> with(std::vector<double> s, std::size_t at, double x) {
@@ -115,7 +115,7 @@ std::vector<Array> args(Array U, Array V, Array W, Array init, Array order, Arra
 }
 
 const char* const kSettings = "multiscale_run:settings";
-const char* const kSettingsMessage = "settings must be a real full double array of 16 valid settings";
+const char* const kSettingsMessage = "settings must be a real full double array of 17 valid settings";
 
 const ErrorCase kErrorCases[] = {
     {"five arguments", 1, [] { return std::vector<Array>(5); }, "multiscale_run:nargin",
