@@ -207,9 +207,16 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
           nargin);
   end
   check_outputs('multiscale_labeling', nargout, 2);
-  check_labeling_problem(U, W);
+  % The values of U and W are tested by the native call; their messages come from the
+  % full tests, made only when a call is refused (a fault of U or W before one of options).
+  check_labeling_problem(U, W, false);
   [N, L] = size(U);
-  opt = labeling_options(varargin, N, L);
+  try
+    opt = labeling_options(varargin, N, L);
+  catch err
+    check_labeling_problem(U, W);
+    rethrow(err);
+  end
 
   % One native call makes the whole run (MULTISCALE_RUN); its settings in their order.
   order = [];
@@ -228,8 +235,15 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
                                opt.maxLevels, opt.sweeps, opt.firstSweeps, opt.downSweeps, ...
                                opt.upSweeps, opt.lastSweeps, opt.cycles, opt.minGain, ...
                                opt.trace, opt.verbose, opt.threads});
-  [l, summary, records, trace, seconds] = ...
-      multiscale_run(U, double(opt.V), W, init, order, settings);
+  try
+    [l, summary, records, trace, seconds] = ...
+        multiscale_run(U, double(opt.V), W, init, order, settings);
+  catch err
+    if any(strcmp(err.identifier, {'multiscale_run:U', 'multiscale_run:W'}))
+      check_labeling_problem(U, W);
+    end
+    rethrow(err);
+  end
 
   info = struct('energyStart', summary(1), 'energy', summary(2), 'cycles', summary(3), ...
                 'levels', level_records(records, isempty(opt.V)), 'time', [], ...

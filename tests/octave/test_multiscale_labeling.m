@@ -389,6 +389,9 @@
 %!   {U, W, 'V', [0 1; 2 0]},          'V(2,1) is 2 but V(1,2) is 1'
 %!   {U, W, 'verbose', 'yes'},         'got the char ''yes'''
 %!   {U, W, 'beta', 0.2, 'cycles'},    'the last, the char ''cycles'', has no partner'
+%!   {[0 0; 0 NaN; 0 0; 0 0], W, 'beta', 2},  'U(2,2) is NaN'       # U before the options
+%!   {U, triu(W), 'cycles', 0},        'symmetric; W(2,1) is 0 but W(1,2) is 1'
+%!   {[0 0; Inf Inf; 0 0; 0 0], W, 'threads', 2},  'node 2 has no allowed label'
 %! };
 %! for k = 1:rows(cases)
 %!   try
