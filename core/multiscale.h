@@ -37,6 +37,7 @@
 #include <optional>
 
 #include "core/buffers.h"
+#include "core/coarse_couplings.h"
 #include "core/galerkin.h"
 #include "core/random_order.h"
 #include "core/threads.h"
@@ -313,6 +314,7 @@ private:
     Buffer<double> entry_;      // the labels before a level's sweeps
     Buffer<double> checkpoint_; // the labels a traced run under no limit watches for
     GalerkinScratch galerkin_;
+    CoarseCouplingMaker couplingMaker_;
     bool needEnergy_ = true;  // false: no energy is wanted (ICM without its trace)
     bool checked_ = false;    // check() found the problem and the options valid
     // Per level of the cycle under way: what the coarsening pass did.
@@ -698,10 +700,7 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
         }
         {
             const detail::Timer timer(seconds, kCouplingPhase);
-            kernels::CoarseCouplings couplings(fine.w, aggregates, nc);
-            const Size room = couplings.room();
-            coarse.ownW.shape(nc, nc, room);
-            couplings.write(coarse.ownW.result(room));
+            couplingMaker_.make(fine.w, strongest, nc, o_.threads, coarse.ownW);
         }
     } else {
         const detail::Timer timer(seconds, kCoarseningPhase);

@@ -6,6 +6,7 @@
 // threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -453,6 +454,52 @@ TEST(Icm, IsOneCallOfTheSweeps) {
         EXPECT_EQ(l, expected);
         EXPECT_EQ(run.report().levels[0].sweeps, outcome.sweeps);
         EXPECT_EQ(run.report().levels[0].visits, outcome.visits);
+    }
+}
+
+// --- Coarse couplings ------------------------------------------------------------------------
+
+// The core's coarse couplings are aggregate_couplings' (kernels/aggregate.h), bit for bit,
+// on 1 and 7 threads: random aggregates of a grid, some weights stored as 0 (so that some
+// sums are 0 and left out), few and many nodes per aggregate.
+TEST(CoarseCouplings, AreThoseOfTheAggregationKernel) {
+    const Grid g(380, 380, 1, 13, false);
+    std::vector<double> w = g.values;
+    for (Size q = 0; q < w.size(); q += 7) {
+        const Size j = static_cast<Size>(std::upper_bound(g.colStarts.begin(), g.colStarts.end(), Index(q)) -
+                                         g.colStarts.begin()) - 1;
+        const Size i = g.rowIndices[q];
+        // The pair's both entries, so that W stays symmetric.
+        for (Index t = g.colStarts[i]; t < g.colStarts[i + 1]; ++t) {
+            if (g.rowIndices[t] == j) w[t] = 0.0;
+        }
+        w[q] = 0.0;
+    }
+    const CscView view{g.n, g.n, g.colStarts.data(), g.rowIndices.data(), w.data()};
+    std::mt19937_64 gen(5);
+    for (Size nc : {g.n / 2, g.n / 9, Size{3}}) {
+        std::vector<Size> aggregate(g.n);
+        std::vector<double> numbers(g.n);
+        for (Size i = 0; i < g.n; ++i) {
+            aggregate[i] = i < nc ? i : gen() % nc;  // every coarse node has a member
+            numbers[i] = double(aggregate[i] + 1);
+        }
+        mslabel::kernels::CoarseCouplings kernel(view, mslabel::NumberView{g.n, numbers.data()}, nc);
+        const Size room = kernel.room();
+        std::vector<Index> starts(nc + 1), rows(room);
+        std::vector<double> values(room);
+        kernel.write(mslabel::CscResult{nc, nc, room, starts.data(), rows.data(), values.data()});
+        for (Size threads : {Size{1}, Size{7}}) {
+            core::CoarseCouplingMaker maker;
+            core::OwnedCsc out;
+            maker.make(view, aggregate.data(), nc, threads, out);
+            const Size entries = Size(starts[nc]);
+            ASSERT_EQ(std::vector<Index>(out.colStarts.data(), out.colStarts.data() + nc + 1), starts)
+                << nc << " coarse nodes, " << threads << " threads";
+            EXPECT_EQ(std::vector<Index>(out.rowIndices.data(), out.rowIndices.data() + entries),
+                      std::vector<Index>(rows.begin(), rows.begin() + entries));
+            EXPECT_EQ(std::memcmp(out.values.data(), values.data(), entries * sizeof(double)), 0);
+        }
     }
 }
 
