@@ -497,7 +497,7 @@ TEST(CoarseCouplings, AreThoseOfTheAggregationKernel) {
             ASSERT_EQ(std::vector<Index>(out.colStarts.data(), out.colStarts.data() + nc + 1), starts)
                 << nc << " coarse nodes, " << threads << " threads";
             EXPECT_EQ(std::vector<Index>(out.rowIndices.data(), out.rowIndices.data() + entries),
-                      std::vector<Index>(rows.begin(), rows.begin() + entries));
+                      std::vector<Index>(rows.begin(), rows.begin() + std::ptrdiff_t(entries)));
             EXPECT_EQ(std::memcmp(out.values.data(), values.data(), entries * sizeof(double)), 0);
         }
     }
