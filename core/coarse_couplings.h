@@ -6,6 +6,11 @@
 // entries above the diagonal (r < c) into a list of its own; the columns' room follows from
 // the lists, the entries above the diagonal are copied into place, and those below it are
 // their transpose (the coarse couplings are symmetric). The memory is kept from call to call.
+//
+// The entries above the diagonal are written column by column, rows ascending: the order in
+// which label_energy sums the pair costs. Given the coarse labels, make() sums them so as it
+// writes them, with label_energy's arithmetic, and the coarse energy needs no pass over the
+// coarse couplings of its own.
 #ifndef MSLABEL_CORE_COARSE_COUPLINGS_H
 #define MSLABEL_CORE_COARSE_COUPLINGS_H
 
@@ -24,8 +29,11 @@ namespace {
 
 class CoarseCouplingMaker {
 public:
-    // `aggregate` holds each fine node's coarse node, from 0, below `coarseCount`.
-    void make(const CscView& w, const Size* aggregate, Size coarseCount, Size threads, OwnedCsc& out) {
+    // `aggregate` holds each fine node's coarse node, from 0, below `coarseCount`. With
+    // `labels` (the coarse labels, from 1), returns label_energy's sum of the pair costs
+    // (Potts when `pair` is null, else the L-by-L V), else 0.
+    double make(const CscView& w, const Size* aggregate, Size coarseCount, Size threads, OwnedCsc& out,
+                const double* labels = nullptr, const double* pair = nullptr, Size L = 0) {
         const Size n = w.cols;
         const Size nc = coarseCount;
         // The fine nodes of each coarse node, ascending.
@@ -92,8 +100,11 @@ public:
         starts[nc] = start;
         // The parts' lists hold the columns' entries one after another, in column order.
         Size p = 0, q = 0;
+        double pairs = 0.0;
         for (Size c = 0; c < nc; ++c) {
             Index at = starts[c];
+            const double lc = labels != nullptr ? labels[c] : 0.0;
+            const double* const pairColumn = pair != nullptr ? pair + index_from_one(lc) * L : nullptr;
             for (Size t = 0; t < upper[c]; ++t, ++at) {
                 while (q == upper_[p].size()) ++p, q = 0;
                 const Entry& e = upper_[p][q++];
@@ -101,8 +112,15 @@ public:
                 values[at] = e.value;
                 rows[next[e.row]] = c;
                 values[next[e.row]++] = e.value;
+                if (pairColumn != nullptr) {
+                    const double product = e.value * pairColumn[index_from_one(labels[e.row])];
+                    pairs = pairs + product;
+                } else if (labels != nullptr) {
+                    pairs = pairs + (labels[e.row] != lc ? e.value : 0.0);
+                }
             }
         }
+        return pairs;
     }
 
 private:

@@ -280,7 +280,7 @@ private:
     Swept sweep_calls(Level& lev, Size maxSweeps, const unsigned char* replaced, double* seconds);
     Status finish_interrupted(double* labels, double& energyNow, Size cycle, Size firstRecord,
                               Status status = Status::Interrupted);
-    bool coarsen(Size k, bool sameLabel, double* seconds);
+    bool coarsen(Size k, bool sameLabel, double* seconds, double& coarseEnergy);
     void assign_nodes(const CscView& w, const Size* coarseNumber, const double* filter,
                       double* assigned, Size* strongest) const;
     bool interrupted() const { return hooks_.interrupt.requested(); }
@@ -630,9 +630,9 @@ inline void Run::assign_nodes(const CscView& w, const Size* coarseNumber, const 
     });
 }
 
-// Builds level k + 1 from level k. Returns false when the coarse level would keep every
-// node, and is dropped.
-inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
+// Builds level k + 1 from level k, and gives the energy of its labels (label_energy's).
+// Returns false when the coarse level would keep every node, and is dropped.
+inline bool Run::coarsen(Size k, bool sameLabel, double* seconds, double& coarseEnergy) {
     Level& fine = level(k);
     const Size n = fine.n;
     const Size L = p_.labels;
@@ -698,10 +698,20 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
                                          [&] { return DenseResult{L, nc, coarseCosts}; });
             }
         }
+        double pairs = 0.0;
         {
             const detail::Timer timer(seconds, kCouplingPhase);
-            couplingMaker_.make(fine.w, strongest, nc, o_.threads, coarse.ownW);
+            pairs = couplingMaker_.make(fine.w, strongest, nc, o_.threads, coarse.ownW, coarseLabels,
+                                        p_.pairCosts, L);
         }
+        // The energy's unary part, node by node as label_energy sums it, and then its pairs.
+        const detail::Timer timer(seconds, kEnergyPhase);
+        double unary = 0.0;
+        for (Size c = 0; c < nc; ++c) {
+            const Size a = index_from_one(coarseLabels[c]);
+            unary = unary + (potts ? coarseCosts[c + a * nc] : coarseCosts[a + c * L]);
+        }
+        coarseEnergy = unary + pairs;
     } else {
         const detail::Timer timer(seconds, kCoarseningPhase);
         const FineLevel view{L, fine.costs, p_.pairCosts, fine.w, filter};
@@ -726,6 +736,7 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
             fineOrderCount_ = kept;
         }
     }
+    if (o_.maxD > 1) coarseEnergy = energy_of(coarse, coarse.labels.data(), seconds);
     return true;
 }
 
@@ -803,11 +814,9 @@ inline Status Run::run(double* labels) {
             stop = s.interrupted || interrupted();
             bool built = false;
             if (!stop) {
-                built = coarsen(k, cycle > 1, d.seconds);
-                if (built) {
-                    Level& coarse = level(k + 1);
-                    coarse.energy = energy_of(coarse, coarse.labels.data(), d.seconds);
-                }
+                double energy = 0.0;
+                built = coarsen(k, cycle > 1, d.seconds, energy);
+                if (built) level(k + 1).energy = energy;
             }
             down_.push(d);
             coarsened = levels;

@@ -461,7 +461,8 @@ TEST(Icm, IsOneCallOfTheSweeps) {
 
 // The core's coarse couplings are aggregate_couplings' (kernels/aggregate.h), bit for bit,
 // on 1 and 7 threads: random aggregates of a grid, some weights stored as 0 (so that some
-// sums are 0 and left out), few and many nodes per aggregate.
+// sums are 0 and left out), few and many nodes per aggregate; and the pair costs it sums
+// on the way are label_energy's on those couplings, under Potts and under V.
 TEST(CoarseCouplings, AreThoseOfTheAggregationKernel) {
     const Grid g(380, 380, 1, 13, false);
     std::vector<double> w = g.values;
@@ -489,10 +490,23 @@ TEST(CoarseCouplings, AreThoseOfTheAggregationKernel) {
         std::vector<Index> starts(nc + 1), rows(room);
         std::vector<double> values(room);
         kernel.write(mslabel::CscResult{nc, nc, room, starts.data(), rows.data(), values.data()});
+        std::vector<double> labels(nc), zeros(3 * nc, 0.0);
+        for (double& l : labels) l = double(1 + gen() % 3);
+        const double pair[9] = {0.5, 1.25, 3.0, 1.25, 0.0, 0.75, 3.0, 0.75, 0.1};
         for (Size threads : {Size{1}, Size{7}}) {
             core::CoarseCouplingMaker maker;
             core::OwnedCsc out;
             maker.make(view, aggregate.data(), nc, threads, out);
+            for (const double* v : {static_cast<const double*>(nullptr), pair}) {
+                core::OwnedCsc again;
+                const double pairs = maker.make(view, aggregate.data(), nc, threads, again, labels.data(), v, 3);
+                const mslabel::DenseView costs{v ? Size{3} : nc, v ? nc : Size{3}, zeros.data()};
+                const mslabel::DenseView pairView{3, 3, pair};
+                const double expected = mslabel::kernels::label_energy(
+                    costs, v ? &pairView : nullptr, again.view(), mslabel::NumberView{nc, labels.data()});
+                EXPECT_EQ(std::memcmp(&pairs, &expected, sizeof(double)), 0)
+                    << nc << " coarse nodes, " << (v ? "V" : "Potts") << ": " << pairs << " against " << expected;
+            }
             const Size entries = Size(starts[nc]);
             ASSERT_EQ(std::vector<Index>(out.colStarts.data(), out.colStarts.data() + nc + 1), starts)
                 << nc << " coarse nodes, " << threads << " threads";
