@@ -131,6 +131,7 @@ struct LevelRecord {
     Size cycle;
     Size level;
     Size nodes;
+    Size couplingEntries;       // the entries stored in the level's couplings
     Size coarseNodes;           // 0 at the coarsest
     Size interpolationEntries;  // 0 at the coarsest
     double energyIn;            // of the labels the cycle brought to the level
@@ -832,6 +833,7 @@ inline Status Run::run(double* labels) {
             r.cycle = cycle;
             r.level = k + 1;
             r.nodes = level(k).n;
+            r.couplingEntries = level(k).w.colStarts[level(k).n];
             r.energyCarried = NAN;
             if (k + 1 < levels) {
                 r.coarseNodes = level(k).coarseCount;
@@ -945,6 +947,7 @@ inline Status Run::icm(double* labels, Size maxSweeps, bool trace) {
     r.cycle = 1;
     r.level = 1;
     r.nodes = n;
+    r.couplingEntries = p_.couplings.colStarts[n];
     r.energyCarried = NAN;
     needEnergy_ = trace;
     lev.energy = trace ? energy_of(lev, own, r.seconds) : NAN;

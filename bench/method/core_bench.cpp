@@ -6,7 +6,14 @@
 // Runs the method at its defaults (ICM alone from the per-node least cost with `icm`)
 // REPEATS times on THREADS threads and prints one line: the energy, the median and least
 // wall times, the peak resident memory (VmHWM, reset once the problem is made) and the
-// resident memory before the runs, in MB; then the mean seconds of the core's phases.
+// resident memory before the runs, in MB; then the mean seconds of the core's phases; and,
+// for the method, the floor of a cycle against its time.
+//
+// The floor of a cycle: the bytes it must move at every level, read at the bandwidth of
+// one thread's streaming read (measured here, over 256 MB). Each level's problem is read
+// once (U, W's column starts, row indices and values, the labels) and each coarse level's
+// is written once; the sweeps, energies and coarsening read them more often, and at random
+// places, which is what the floor leaves out.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -115,6 +122,21 @@ int main(int argc, char** argv) {
         energy = mslabel_bench::energy(p, l);
     }
     const long hwm = mslabel_bench::status_kb("VmHWM");
+    // The floor, from the last run's levels.
+    double floorBytes = 0.0;
+    Size cycles = 1;
+    {
+        core::Run run(problem, options);
+        if (!icm && run.run(labels.data()) == core::Status::Ok) {
+            const core::Report& report = run.report();
+            cycles = std::max<Size>(1, report.cycles);
+            for (Size k = 0; k < report.levels.size(); ++k) {
+                const core::LevelRecord& r = report.levels[k];
+                const double bytes = 8.0 * static_cast<double>(r.nodes * L + 2 * r.couplingEntries + 2 * r.nodes + 1);
+                floorBytes += r.level == 1 ? bytes : 2 * bytes;  // a coarse level is also written
+            }
+        }
+    }
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
     std::printf("%s\t%s\tthreads=%s\tenergy=%.17g\tmedian=%.4f\tleast=%.4f\tpeak_mb=%.1f\tbase_mb=%.1f\n",
@@ -125,5 +147,26 @@ int main(int argc, char** argv) {
     std::printf("mean seconds:");
     for (unsigned ph = 0; ph < core::kPhaseCount; ++ph) std::printf(" %s %.4f", names[ph], phases[ph]);
     std::printf("\n");
+    if (floorBytes > 0.0) {
+        std::vector<double> stream(Size{1} << 25, 1.0);  // 256 MB
+        double best = 1e300, sum = 0.0;
+        for (int r = 0; r < 5; ++r) {
+            const auto start = std::chrono::steady_clock::now();
+            double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            for (size_t i = 0; i < stream.size(); i += 4) {
+                s0 += stream[i], s1 += stream[i + 1], s2 += stream[i + 2], s3 += stream[i + 3];
+            }
+            sum += s0 + s1 + s2 + s3;
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        const double bandwidth = 8.0 * static_cast<double>(stream.size()) / best;
+        const double cycleTime = sorted[0] / static_cast<double>(cycles);
+        const double floorTime = floorBytes / static_cast<double>(cycles) / bandwidth;
+        std::printf("cycle: %.1f MB a cycle at %.1f GB/s (checksum %.0f): floor %.4f s, cycle %.4f s (least run / %llu "
+                    "cycles), %.2f times the floor; per node %.1f ns against %.1f\n",
+                    floorBytes / static_cast<double>(cycles) / 1048576.0, bandwidth / 1e9, sum, floorTime, cycleTime,
+                    static_cast<unsigned long long>(cycles), cycleTime / floorTime,
+                    1e9 * cycleTime / static_cast<double>(n), 1e9 * floorTime / static_cast<double>(n));
+    }
     return 0;
 }
