@@ -284,6 +284,7 @@ private:
     bool coarsen(Size k, bool sameLabel, double* seconds, double& coarseEnergy);
     void assign_nodes(const CscView& w, const Size* coarseNumber, const double* filter,
                       double* assigned, Size* strongest) const;
+    void potts_costs(const double* costs, Size n, const Size* aggregate, Size nc, double* coarse) const;
     bool interrupted() const { return hooks_.interrupt.requested(); }
     Level& level(Size k) { return *levelsOwner_[k]; }
     void add_seconds(const double* seconds) {
@@ -631,6 +632,45 @@ inline void Run::assign_nodes(const CscView& w, const Size* coarseNumber, const 
     });
 }
 
+// The coarse costs under Potts, as aggregate_costs sums them: coarse (c, a) is 0.0 plus the
+// costs (i, a) of the fine nodes i of c, in the order of i. Four labels are summed in one
+// pass over the nodes (four sums that do not wait for one another, where one label's sum
+// waits for its last addition whenever two nodes in a row share a coarse node); the threads
+// share the groups of labels. `coarse` holds zeros.
+inline void Run::potts_costs(const double* costs, Size n, const Size* aggregate, Size nc,
+                             double* coarse) const {
+    const Size L = p_.labels;
+    const Size groups = (L + 3) / 4;
+    split_work(groups, o_.threads, n >= kLeastPart ? 1 : groups, [&](Size, Size begin, Size end) {
+        for (Size g = begin; g < end; ++g) {
+            const Size a = 4 * g;
+            if (a + 4 <= L) {
+                const double* const u0 = costs + a * n;
+                const double* const u1 = u0 + n;
+                const double* const u2 = u1 + n;
+                const double* const u3 = u2 + n;
+                double* const c0 = coarse + a * nc;
+                double* const c1 = c0 + nc;
+                double* const c2 = c1 + nc;
+                double* const c3 = c2 + nc;
+                for (Size i = 0; i < n; ++i) {
+                    const Size c = aggregate[i];
+                    c0[c] = c0[c] + u0[i];
+                    c1[c] = c1[c] + u1[i];
+                    c2[c] = c2[c] + u2[i];
+                    c3[c] = c3[c] + u3[i];
+                }
+            } else {
+                for (Size b = a; b < L; ++b) {
+                    const double* const u = costs + b * n;
+                    double* const cb = coarse + b * nc;
+                    for (Size i = 0; i < n; ++i) cb[aggregate[i]] = cb[aggregate[i]] + u[i];
+                }
+            }
+        }
+    });
+}
+
 // Builds level k + 1 from level k, and gives the energy of its labels (label_energy's).
 // Returns false when the coarse level would keep every node, and is dropped.
 inline bool Run::coarsen(Size k, bool sameLabel, double* seconds, double& coarseEnergy) {
@@ -687,13 +727,7 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds, double& coarse
         {
             const detail::Timer timer(seconds, kCostPhase);
             if (potts) {
-                // Each label's column of coarse costs on its own: a part of the labels each.
-                split_work(L, o_.threads, n >= kLeastPart ? 1 : L, [&](Size, Size begin, Size end) {
-                    const DenseView part{n, end - begin, fine.costs + begin * n};
-                    kernels::aggregate_costs(part, nullptr, fine.w, aggregates, nc, [&] {
-                        return DenseResult{nc, end - begin, coarseCosts + begin * nc};
-                    });
-                });
+                potts_costs(fine.costs, n, strongest, nc, coarseCosts);
             } else {
                 kernels::aggregate_costs(costs, &pair, fine.w, aggregates, nc,
                                          [&] { return DenseResult{L, nc, coarseCosts}; });
