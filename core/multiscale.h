@@ -113,6 +113,9 @@ enum class Status {
     Order,        // order: not a permutation of 1..N
 };
 
+// The nodes of a block in the passes over an N-by-L U that go label by label.
+constexpr Size kNodeBlock = 256;
+
 // The phases whose seconds the records keep, as the front ends report them.
 enum Phase : unsigned {
     kSweepPhase,           // label_sweeps
@@ -364,7 +367,25 @@ inline Status Run::test(bool lenient) const {
             return allowed;
         };
         split_work(n, o_.threads, kLeastPart, [&](Size part, Size begin, Size end) {
-            for (Size i = begin; i < end && !faults[part]; ++i) faults[part] = !node_ok(i);
+            if (p_.layout == UnaryLayout::LabelsByNodes) {
+                for (Size i = begin; i < end && !faults[part]; ++i) faults[part] = !node_ok(i);
+                return;
+            }
+            // N-by-L: a block of nodes at a time, label by label, in the order of storage.
+            for (Size b = begin; b < end && !faults[part]; b += kNodeBlock) {
+                const Size m = end - b < kNodeBlock ? end - b : kNodeBlock;
+                bool allowed[kNodeBlock] = {};
+                bool bad = false;
+                for (Size a = 0; a < L; ++a) {
+                    const double* const u = p_.unary + b + a * n;
+                    for (Size t = 0; t < m; ++t) {
+                        bad = bad || std::isnan(u[t]) || u[t] == -HUGE_VAL;
+                        allowed[t] = allowed[t] || u[t] < HUGE_VAL;
+                    }
+                }
+                for (Size t = 0; t < m; ++t) bad = bad || !allowed[t];
+                faults[part] = bad;
+            }
         });
         if (any_fault()) return Status::Unary;
     }
@@ -788,18 +809,38 @@ inline Status Run::run(double* labels) {
         if (n > 0) std::memcpy(labels, p_.init, n * sizeof(double));
     } else {
         split_work(n, o_.threads, kLeastPart, [&](Size, Size begin, Size end) {
-            for (Size i = begin; i < end; ++i) {
-                Size best = 0;
-                double least = 0.0;
-                for (Size a = 0; a < L; ++a) {
-                    const double u = p_.layout == UnaryLayout::NodesByLabels ? p_.unary[i + a * n]
-                                                                             : p_.unary[a + i * L];
-                    if (a == 0 || u < least) {
-                        best = a;
-                        least = u;
+            if (p_.layout == UnaryLayout::LabelsByNodes) {
+                for (Size i = begin; i < end; ++i) {
+                    Size best = 0;
+                    double least = 0.0;
+                    for (Size a = 0; a < L; ++a) {
+                        const double u = p_.unary[a + i * L];
+                        if (a == 0 || u < least) {
+                            best = a;
+                            least = u;
+                        }
+                    }
+                    labels[i] = static_cast<double>(best + 1);
+                }
+                return;
+            }
+            // N-by-L: a block of nodes at a time, label by label (each node's labels still
+            // in order), in the order of storage.
+            for (Size b = begin; b < end; b += kNodeBlock) {
+                const Size m = end - b < kNodeBlock ? end - b : kNodeBlock;
+                Size best[kNodeBlock] = {};
+                double least[kNodeBlock];
+                for (Size t = 0; t < m; ++t) least[t] = p_.unary[b + t];
+                for (Size a = 1; a < L; ++a) {
+                    const double* const u = p_.unary + b + a * n;
+                    for (Size t = 0; t < m; ++t) {
+                        if (u[t] < least[t]) {
+                            best[t] = a;
+                            least[t] = u[t];
+                        }
                     }
                 }
-                labels[i] = static_cast<double>(best + 1);
+                for (Size t = 0; t < m; ++t) labels[b + t] = static_cast<double>(best[t] + 1);
             }
         });
     }
