@@ -29,6 +29,7 @@
 
 #include "kernels/exact_arithmetic.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -468,13 +469,18 @@ inline void Run::make_finest() {
         lev.costs = p_.unary;
     } else {
         double* out = lev.ownCosts.room(n * L);
+        // A block of nodes at a time, so that both the reads and the writes stay in cache.
+        constexpr Size kBlock = 32;
         split_work(n, o_.threads, kLeastPart, [&](Size, Size begin, Size end) {
-            for (Size i = begin; i < end; ++i) {
+            for (Size b = begin; b < end; b += kBlock) {
+                const Size stop = end - b < kBlock ? end : b + kBlock;
                 for (Size a = 0; a < L; ++a) {
-                    if (wanted == UnaryLayout::LabelsByNodes) {
-                        out[a + i * L] = p_.unary[i + a * n];
-                    } else {
-                        out[i + a * n] = p_.unary[a + i * L];
+                    for (Size i = b; i < stop; ++i) {
+                        if (wanted == UnaryLayout::LabelsByNodes) {
+                            out[a + i * L] = p_.unary[i + a * n];
+                        } else {
+                            out[i + a * n] = p_.unary[a + i * L];
+                        }
                     }
                 }
             }
@@ -622,8 +628,8 @@ inline Run::Swept Run::sweep_level(Level& lev, Size maxSweeps, const unsigned ch
 // Each node's coarse node under hard aggregation, as assign_to_anchors chooses it: a coarse
 // node itself, else its strongest coupling (weight above 0, of equal label under a filter)
 // to a coarse node, the lowest-numbered on a tie. `coarseNumber` holds each coarse node's
-// number from 1 (0 for the others); `assigned` receives the numbers from 1, `strongest`
-// from 0. Every node is decided alone: the threads share the nodes.
+// number from 1 (0 for the others); `assigned` (unless null) receives the numbers from 1,
+// `strongest` from 0. Every node is decided alone: the threads share the nodes.
 inline void Run::assign_nodes(const CscView& w, const Size* coarseNumber, const double* filter,
                               double* assigned, Size* strongest) const {
     split_work(w.cols, o_.threads, kLeastPart, [&](Size, Size begin, Size end) {
@@ -647,7 +653,7 @@ inline void Run::assign_nodes(const CscView& w, const Size* coarseNumber, const 
                     }
                 }
             }
-            assigned[p] = static_cast<double>(best);
+            if (assigned != nullptr) assigned[p] = static_cast<double>(best);
             strongest[p] = best - 1;
         }
     });
@@ -657,7 +663,7 @@ inline void Run::assign_nodes(const CscView& w, const Size* coarseNumber, const 
 // costs (i, a) of the fine nodes i of c, in the order of i. Four labels are summed in one
 // pass over the nodes (four sums that do not wait for one another, where one label's sum
 // waits for its last addition whenever two nodes in a row share a coarse node); the threads
-// share the groups of labels. `coarse` holds zeros.
+// share the groups of labels.
 inline void Run::potts_costs(const double* costs, Size n, const Size* aggregate, Size nc,
                              double* coarse) const {
     const Size L = p_.labels;
@@ -665,7 +671,9 @@ inline void Run::potts_costs(const double* costs, Size n, const Size* aggregate,
     split_work(groups, o_.threads, n >= kLeastPart ? 1 : groups, [&](Size, Size begin, Size end) {
         for (Size g = begin; g < end; ++g) {
             const Size a = 4 * g;
-            if (a + 4 <= L) {
+            const Size width = a + 4 <= L ? 4 : L - a;
+            std::fill(coarse + a * nc, coarse + (a + width) * nc, 0.0);
+            if (width == 4) {
                 const double* const u0 = costs + a * n;
                 const double* const u1 = u0 + n;
                 const double* const u2 = u1 + n;
@@ -734,9 +742,11 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds, double& coarse
     }
     Size* const strongest = fine.strongest.room(n);
     fine.coarseCount = nc;
-    double* const coarseCosts = coarse.ownCosts.room(nc * L, true);
+    // Zeroed where they are summed (aggregate_costs, potts_costs, the Galerkin products).
+    double* const coarseCosts = coarse.ownCosts.room(nc * L);
     if (o_.maxD == 1) {
-        double* const assigned = assigned_.room(n);
+        // The coarse numbers as doubles, for aggregate_costs with V only.
+        double* const assigned = potts ? nullptr : assigned_.room(n);
         {
             const detail::Timer timer(seconds, kAssignPhase);
             assign_nodes(fine.w, coarseNumber, filter, assigned, strongest);
@@ -750,6 +760,7 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds, double& coarse
             if (potts) {
                 potts_costs(fine.costs, n, strongest, nc, coarseCosts);
             } else {
+                std::fill(coarseCosts, coarseCosts + nc * L, 0.0);
                 kernels::aggregate_costs(costs, &pair, fine.w, aggregates, nc,
                                          [&] { return DenseResult{L, nc, coarseCosts}; });
             }
