@@ -317,7 +317,8 @@ private:
     Buffer<Size> coarseNumber_;
     Buffer<unsigned char> replaced_;
     Buffer<double> before_;     // the labels before a call of the sweeps
-    Buffer<double> entry_;      // the labels before a level's sweeps
+    Buffer<double> entry_;      // the labels before a level's traced sweeps (untraced, the
+                                // one call's before_ holds them)
     Buffer<double> checkpoint_; // the labels a traced run under no limit watches for
     GalerkinScratch galerkin_;
     CoarseCouplingMaker couplingMaker_;
@@ -550,12 +551,17 @@ inline Run::Swept Run::sweep_level(Level& lev, Size maxSweeps, const unsigned ch
                                    bool trace, Size cycle, Size levelNumber, double* seconds) {
     const Size n = lev.n;
     const double energyBefore = lev.energy;
-    double* const in = entry_.room(n);
-    if (n > 0) std::memcpy(in, lev.labels.data(), n * sizeof(double));
+    const double* in = nullptr;
+    if (trace) {
+        double* const entry = entry_.room(n);
+        if (n > 0) std::memcpy(entry, lev.labels.data(), n * sizeof(double));
+        in = entry;
+    }
     Swept total;
     double energy = energyBefore;
     if (!trace) {
         total = sweep_calls(lev, maxSweeps, replaced, seconds);
+        in = before_.data();
         if (total.period != 0) {
             report_.repeats.push({cycle, levelNumber, total.sweeps, total.sweeps - total.period});
         }
