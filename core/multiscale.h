@@ -313,6 +313,7 @@ private:
     Buffer<double> fineOrder_;   // a given order, carried down level by level
     Size fineOrderCount_ = 0;
     Buffer<unsigned char> anchors_;
+    Buffer<double> sumsAndDegrees_;  // the choice of the coarse nodes' sums and degrees
     Buffer<double> assigned_;
     Buffer<Size> coarseNumber_;
     Buffer<unsigned char> replaced_;
@@ -731,9 +732,16 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds, double& coarse
     }
     unsigned char* const anchors = anchors_.room(n, true);
     {
+        // anchors_from_couplings' pass, with its degrees made on the threads (each node's
+        // alone) into memory the run keeps, beside the sums, zeroed there.
         const detail::Timer timer(seconds, kAnchorPhase);
-        kernels::anchors_from_couplings(fine.w, NumberView{filter ? n : 0, filter}, NumberView{n, order},
-                                        o_.beta, MarkResult{n, anchors});
+        double* const sumsAndDegrees = sumsAndDegrees_.room(2 * n);
+        split_work(n, o_.threads, kLeastPart, [&](Size, Size begin, Size end) {
+            for (Size r = begin; r < end; ++r) sumsAndDegrees[2 * r] = 0.0;
+            kernels::coupling_degrees<2>(fine.w, filter, sumsAndDegrees + 1, begin, end);
+        });
+        kernels::anchors_with_degrees(fine.w, NumberView{filter ? n : 0, filter}, NumberView{n, order},
+                                      o_.beta, sumsAndDegrees, MarkResult{n, anchors});
     }
     Size nc = 0;
     Size* const coarseNumber = coarseNumber_.room(n);
