@@ -78,9 +78,10 @@ struct Options {
     double minGain = 0.0;
     bool trace = false;
     // Threads for the passes whose items are independent (the tests of the problem, the
-    // starting labels, the assignment to coarse nodes, the coarse costs under Potts); every
-    // result is the same, bit for bit, for any count. 0 is taken as 1; a build without
-    // threads (core/threads.h) runs every pass on the calling thread.
+    // starting labels, the transposed costs, the degrees of the choice of the coarse nodes,
+    // the assignment to them, the coarse costs under Potts, the gathering of the coarse
+    // couplings); every result is the same, bit for bit, for any count. 0 is taken as 1; a
+    // build without threads (core/threads.h) runs every pass on the calling thread.
     Size threads = 1;
 };
 

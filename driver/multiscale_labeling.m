@@ -129,9 +129,9 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %     trace      true records the energy after every sweep of the finest level in
   %                INFO.trace (default false).
   %     threads    most threads of the native passes whose items are independent (the
-  %                tests of U and W, the starting labels, the assignment to coarse
-  %                nodes, the coarse costs under Potts), a whole number >= 1 (default
-  %                1). The result is the same, bit for bit, for any count. The modules
+  %                tests of U and W, the starting labels, parts of the coarsening), a
+  %                whole number >= 1 (default 1). The result is the same, bit for bit,
+  %                for any count. The modules
   %                built for MATLAB's C++ run-time (and so the Octave modules of the
   %                same build) run one thread whatever the count (doc/options.md).
   %
