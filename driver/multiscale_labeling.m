@@ -131,9 +131,9 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %     threads    most threads of the native passes whose items are independent (the
   %                tests of U and W, the starting labels, parts of the coarsening), a
   %                whole number >= 1 (default 1). The result is the same, bit for bit,
-  %                for any count. The modules
-  %                built for MATLAB's C++ run-time (and so the Octave modules of the
-  %                same build) run one thread whatever the count (doc/options.md).
+  %                for any count. The modules built for MATLAB's C++ run-time (and so
+  %                the Octave modules of the same build) run one thread whatever the
+  %                count (doc/options.md).
   %
   %   INFO is a struct with the fields
   %     energyStart  energy of the starting labelling
