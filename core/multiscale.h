@@ -136,7 +136,6 @@ struct LevelRecord {
     Size cycle;
     Size level;
     Size nodes;
-    Size couplingEntries;       // the entries stored in the level's couplings
     Size coarseNodes;           // 0 at the coarsest
     Size interpolationEntries;  // 0 at the coarsest
     double energyIn;            // of the labels the cycle brought to the level
@@ -148,6 +147,7 @@ struct LevelRecord {
     Size preVisits;
     Size visits;
     double seconds[kPhaseCount];
+    Size couplingEntries;       // the entries stored in the level's couplings
 };
 
 // One energy of the finest level: the cycle, the finest level's sweeps so far, the energy.
