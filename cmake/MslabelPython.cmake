@@ -11,5 +11,8 @@ pybind11_add_module(mslabel_python_core MODULE NO_EXTRAS ${PROJECT_SOURCE_DIR}/p
 set_target_properties(mslabel_python_core PROPERTIES OUTPUT_NAME _core)
 target_include_directories(mslabel_python_core PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(mslabel_python_core PRIVATE ${MSLABEL_WARNINGS})
-target_compile_definitions(mslabel_python_core PRIVATE MSLABEL_VERSION="${PROJECT_VERSION}")
+# The core's threads (core/threads.h): a Python module has no symbol ceiling to keep.
+find_package(Threads REQUIRED)
+target_compile_definitions(mslabel_python_core PRIVATE MSLABEL_VERSION="${PROJECT_VERSION}" MSLABEL_CORE_THREADS)
+target_link_libraries(mslabel_python_core PRIVATE Threads::Threads)
 install(TARGETS mslabel_python_core LIBRARY DESTINATION mslabel)

@@ -29,6 +29,7 @@
 
 #include "kernels/exact_arithmetic.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -37,11 +38,12 @@
 #include <optional>
 
 #include "core/buffers.h"
+#include "core/coarse_couplings.h"
 #include "core/galerkin.h"
 #include "core/random_order.h"
+#include "core/threads.h"
 #include "kernels/aggregate.h"
 #include "kernels/anchors_from_couplings.h"
-#include "kernels/assign_to_anchors.h"
 #include "kernels/coupling_fault.h"
 #include "kernels/interrupt.h"
 #include "kernels/label_energy.h"
@@ -84,6 +86,12 @@ struct Options {
     // (1 under Potts) is at most this; 0: equal labels only. Under a smooth V the equal
     // labels alone leave too few couplings for the pyramid to shrink.
     double closeLabels = 0.0;
+    // Threads for the passes whose items are independent (the tests of the problem, the
+    // starting labels, the transposed costs, the degrees of the choice of the coarse nodes,
+    // the assignment to them, the coarse costs under Potts, the gathering of the coarse
+    // couplings); every result is the same, bit for bit, for any count. 0 is taken as 1; a
+    // build without threads (core/threads.h) runs every pass on the calling thread.
+    Size threads = 1;
 };
 
 // How the unary costs lie in memory: N-by-L column-major, U(i, a) at i + a * N (a host's
@@ -116,6 +124,9 @@ enum class Status {
     Order,        // order: not a permutation of 1..N
 };
 
+// The nodes of a block in the passes over an N-by-L U that go label by label.
+constexpr Size kNodeBlock = 256;
+
 // The phases whose seconds the records keep, as the front ends report them.
 enum Phase : unsigned {
     kSweepPhase,           // label_sweeps
@@ -145,6 +156,7 @@ struct LevelRecord {
     Size preVisits;
     Size visits;
     double seconds[kPhaseCount];
+    Size couplingEntries;       // the entries stored in the level's couplings
 };
 
 // One energy of the finest level: the cycle, the finest level's sweeps so far, the energy.
@@ -283,7 +295,10 @@ private:
     Swept sweep_calls(Level& lev, Size maxSweeps, const unsigned char* replaced, double* seconds);
     Status finish_interrupted(double* labels, double& energyNow, Size cycle, Size firstRecord,
                               Status status = Status::Interrupted);
-    bool coarsen(Size k, bool sameLabel, double* seconds);
+    bool coarsen(Size k, bool sameLabel, double* seconds, double& coarseEnergy);
+    void assign_nodes(const CscView& w, const Size* coarseNumber, const double* filter,
+                      double* assigned, Size* strongest) const;
+    void potts_costs(const double* costs, Size n, const Size* aggregate, Size nc, double* coarse) const;
     bool interrupted() const { return hooks_.interrupt.requested(); }
     Level& level(Size k) { return *levelsOwner_[k]; }
     void add_seconds(const double* seconds) {
@@ -308,14 +323,17 @@ private:
     Buffer<double> fineOrder_;   // a given order, carried down level by level
     Size fineOrderCount_ = 0;
     Buffer<unsigned char> anchors_;
+    Buffer<double> sumsAndDegrees_;  // the choice of the coarse nodes' sums and degrees
     Buffer<double> assigned_;
     OwnedCsc closeW_;           // the couplings of close labels (Options::closeLabels)
     Buffer<Size> coarseNumber_;
     Buffer<unsigned char> replaced_;
     Buffer<double> before_;     // the labels before a call of the sweeps
-    Buffer<double> entry_;      // the labels before a level's sweeps
+    Buffer<double> entry_;      // the labels before a level's traced sweeps (untraced, the
+                                // one call's before_ holds them)
     Buffer<double> checkpoint_; // the labels a traced run under no limit watches for
     GalerkinScratch galerkin_;
+    CoarseCouplingMaker couplingMaker_;
     bool needEnergy_ = true;  // false: no energy is wanted (ICM without its trace)
     bool checked_ = false;    // check() found the problem and the options valid
     // Per level of the cycle under way: what the coarsening pass did.
@@ -344,18 +362,47 @@ inline Status Run::test(bool lenient) const {
         }
     }
     if (n > 0 && p_.unary == nullptr) return Status::Unary;
+    // Each part of a test notes a fault in its own flag.
+    unsigned char faults[kMostThreads] = {};
+    const auto any_fault = [&faults] {
+        bool found = false;
+        for (const unsigned char f : faults) found = found || f != 0;
+        return found;
+    };
     if (!lenient) {
         if (n > 0 && L == 0) return Status::Unary;
-        for (Size i = 0; i < n; ++i) {
+        const auto node_ok = [&](Size i) {
             bool allowed = false;
             for (Size a = 0; a < L; ++a) {
                 const double u = p_.layout == UnaryLayout::NodesByLabels ? p_.unary[i + a * n]
                                                                          : p_.unary[a + i * L];
-                if (std::isnan(u) || u == -HUGE_VAL) return Status::Unary;
+                if (std::isnan(u) || u == -HUGE_VAL) return false;
                 if (u < HUGE_VAL) allowed = true;
             }
-            if (!allowed) return Status::Unary;
-        }
+            return allowed;
+        };
+        split_work(n, o_.threads, kLeastPart, [&](Size part, Size begin, Size end) {
+            if (p_.layout == UnaryLayout::LabelsByNodes) {
+                for (Size i = begin; i < end && !faults[part]; ++i) faults[part] = !node_ok(i);
+                return;
+            }
+            // N-by-L: a block of nodes at a time, label by label, in the order of storage.
+            for (Size b = begin; b < end && !faults[part]; b += kNodeBlock) {
+                const Size m = end - b < kNodeBlock ? end - b : kNodeBlock;
+                bool allowed[kNodeBlock] = {};
+                bool bad = false;
+                for (Size a = 0; a < L; ++a) {
+                    const double* const u = p_.unary + b + a * n;
+                    for (Size t = 0; t < m; ++t) {
+                        bad = bad || std::isnan(u[t]) || u[t] == -HUGE_VAL;
+                        allowed[t] = allowed[t] || u[t] < HUGE_VAL;
+                    }
+                }
+                for (Size t = 0; t < m; ++t) bad = bad || !allowed[t];
+                faults[part] = bad;
+            }
+        });
+        if (any_fault()) return Status::Unary;
     }
     const CscView& w = p_.couplings;
     if (w.rows != n || w.cols != n || w.colStarts == nullptr || w.colStarts[0] != 0) {
@@ -363,12 +410,17 @@ inline Status Run::test(bool lenient) const {
     }
     for (Size j = 0; j < n; ++j) {
         if (w.colStarts[j + 1] < w.colStarts[j]) return Status::Couplings;
-        for (Index q = w.colStarts[j]; q < w.colStarts[j + 1]; ++q) {
-            if (w.rowIndices[q] >= n || (q > w.colStarts[j] && w.rowIndices[q] <= w.rowIndices[q - 1])) {
-                return Status::Couplings;
+    }
+    split_work(n, o_.threads, kLeastPart, [&](Size part, Size begin, Size end) {
+        for (Size j = begin; j < end && !faults[part]; ++j) {
+            for (Index q = w.colStarts[j]; q < w.colStarts[j + 1]; ++q) {
+                if (w.rowIndices[q] >= n || (q > w.colStarts[j] && w.rowIndices[q] <= w.rowIndices[q - 1])) {
+                    faults[part] = 1;
+                }
             }
         }
-    }
+    });
+    if (any_fault()) return Status::Couplings;
     if (kernels::coupling_fault(w).kind != kernels::CouplingFaultKind::None) {
         return Status::Couplings;
     }
@@ -431,15 +483,22 @@ inline void Run::make_finest() {
         lev.costs = p_.unary;
     } else {
         double* out = lev.ownCosts.room(n * L);
-        for (Size i = 0; i < n; ++i) {
-            for (Size a = 0; a < L; ++a) {
-                if (wanted == UnaryLayout::LabelsByNodes) {
-                    out[a + i * L] = p_.unary[i + a * n];
-                } else {
-                    out[i + a * n] = p_.unary[a + i * L];
+        // A block of nodes at a time, so that both the reads and the writes stay in cache.
+        constexpr Size kBlock = 32;
+        split_work(n, o_.threads, kLeastPart, [&](Size, Size begin, Size end) {
+            for (Size b = begin; b < end; b += kBlock) {
+                const Size stop = end - b < kBlock ? end : b + kBlock;
+                for (Size a = 0; a < L; ++a) {
+                    for (Size i = b; i < stop; ++i) {
+                        if (wanted == UnaryLayout::LabelsByNodes) {
+                            out[a + i * L] = p_.unary[i + a * n];
+                        } else {
+                            out[i + a * n] = p_.unary[a + i * L];
+                        }
+                    }
                 }
             }
-        }
+        });
         lev.costs = out;
     }
     lev.readers.reset(new label_sweeps::Readers(lev.w));
@@ -505,12 +564,17 @@ inline Run::Swept Run::sweep_level(Level& lev, Size maxSweeps, const unsigned ch
                                    bool trace, Size cycle, Size levelNumber, double* seconds) {
     const Size n = lev.n;
     const double energyBefore = lev.energy;
-    double* const in = entry_.room(n);
-    if (n > 0) std::memcpy(in, lev.labels.data(), n * sizeof(double));
+    const double* in = nullptr;
+    if (trace) {
+        double* const entry = entry_.room(n);
+        if (n > 0) std::memcpy(entry, lev.labels.data(), n * sizeof(double));
+        in = entry;
+    }
     Swept total;
     double energy = energyBefore;
     if (!trace) {
         total = sweep_calls(lev, maxSweeps, replaced, seconds);
+        in = before_.data();
         if (total.period != 0) {
             report_.repeats.push({cycle, levelNumber, total.sweeps, total.sweeps - total.period});
         }
@@ -580,9 +644,84 @@ inline Run::Swept Run::sweep_level(Level& lev, Size maxSweeps, const unsigned ch
     return total;
 }
 
-// Builds level k + 1 from level k. Returns false when the coarse level would keep every
-// node, and is dropped.
-inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
+// Each node's coarse node under hard aggregation, as assign_to_anchors chooses it: a coarse
+// node itself, else its strongest coupling (weight above 0, of equal label under a filter)
+// to a coarse node, the lowest-numbered on a tie. `coarseNumber` holds each coarse node's
+// number from 1 (0 for the others); `assigned` (unless null) receives the numbers from 1,
+// `strongest` from 0. Every node is decided alone: the threads share the nodes.
+inline void Run::assign_nodes(const CscView& w, const Size* coarseNumber, const double* filter,
+                              double* assigned, Size* strongest) const {
+    split_work(w.cols, o_.threads, kLeastPart, [&](Size, Size begin, Size end) {
+        const Index* const colStarts = w.colStarts;
+        const Index* const rowIndices = w.rowIndices;
+        const double* const weights = w.values;
+        for (Size p = begin; p < end; ++p) {
+            Size best = coarseNumber[p];
+            if (best == 0) {
+                double strength = 0.0;
+                for (Index k = colStarts[p]; k < colStarts[p + 1]; ++k) {
+                    const Size r = rowIndices[k];
+                    const double x = weights[k];
+                    if (r == p || coarseNumber[r] == 0 || !(x > 0.0) ||
+                        (filter != nullptr && filter[r] != filter[p])) {
+                        continue;
+                    }
+                    if (best == 0 || x > strength || (x == strength && coarseNumber[r] < best)) {
+                        best = coarseNumber[r];
+                        strength = x;
+                    }
+                }
+            }
+            if (assigned != nullptr) assigned[p] = static_cast<double>(best);
+            strongest[p] = best - 1;
+        }
+    });
+}
+
+// The coarse costs under Potts, as aggregate_costs sums them: coarse (c, a) is 0.0 plus the
+// costs (i, a) of the fine nodes i of c, in the order of i. Four labels are summed in one
+// pass over the nodes (four sums that do not wait for one another, where one label's sum
+// waits for its last addition whenever two nodes in a row share a coarse node); the threads
+// share the groups of labels.
+inline void Run::potts_costs(const double* costs, Size n, const Size* aggregate, Size nc,
+                             double* coarse) const {
+    const Size L = p_.labels;
+    const Size groups = (L + 3) / 4;
+    split_work(groups, o_.threads, n >= kLeastPart ? 1 : groups, [&](Size, Size begin, Size end) {
+        for (Size g = begin; g < end; ++g) {
+            const Size a = 4 * g;
+            const Size width = a + 4 <= L ? 4 : L - a;
+            std::fill(coarse + a * nc, coarse + (a + width) * nc, 0.0);
+            if (width == 4) {
+                const double* const u0 = costs + a * n;
+                const double* const u1 = u0 + n;
+                const double* const u2 = u1 + n;
+                const double* const u3 = u2 + n;
+                double* const c0 = coarse + a * nc;
+                double* const c1 = c0 + nc;
+                double* const c2 = c1 + nc;
+                double* const c3 = c2 + nc;
+                for (Size i = 0; i < n; ++i) {
+                    const Size c = aggregate[i];
+                    c0[c] = c0[c] + u0[i];
+                    c1[c] = c1[c] + u1[i];
+                    c2[c] = c2[c] + u2[i];
+                    c3[c] = c3[c] + u3[i];
+                }
+            } else {
+                for (Size b = a; b < L; ++b) {
+                    const double* const u = costs + b * n;
+                    double* const cb = coarse + b * nc;
+                    for (Size i = 0; i < n; ++i) cb[aggregate[i]] = cb[aggregate[i]] + u[i];
+                }
+            }
+        }
+    });
+}
+
+// Builds level k + 1 from level k, and gives the energy of its labels (label_energy's).
+// Returns false when the coarse level would keep every node, and is dropped.
+inline bool Run::coarsen(Size k, bool sameLabel, double* seconds, double& coarseEnergy) {
     Level& fine = level(k);
     const Size n = fine.n;
     const Size L = p_.labels;
@@ -632,9 +771,16 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
     }
     unsigned char* const anchors = anchors_.room(n, true);
     {
+        // anchors_from_couplings' pass, with its degrees made on the threads (each node's
+        // alone) into memory the run keeps, beside the sums, zeroed there.
         const detail::Timer timer(seconds, kAnchorPhase);
-        kernels::anchors_from_couplings(chooser, NumberView{filter ? n : 0, filter}, NumberView{n, order},
-                                        o_.beta, MarkResult{n, anchors});
+        double* const sumsAndDegrees = sumsAndDegrees_.room(2 * n);
+        split_work(n, o_.threads, kLeastPart, [&](Size, Size begin, Size end) {
+            for (Size r = begin; r < end; ++r) sumsAndDegrees[2 * r] = 0.0;
+            kernels::coupling_degrees<2>(chooser, filter, sumsAndDegrees + 1, begin, end);
+        });
+        kernels::anchors_with_degrees(chooser, NumberView{filter ? n : 0, filter}, NumberView{n, order},
+                                      o_.beta, sumsAndDegrees, MarkResult{n, anchors});
     }
     Size nc = 0;
     Size* const coarseNumber = coarseNumber_.room(n);
@@ -649,36 +795,43 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
     }
     Size* const strongest = fine.strongest.room(n);
     fine.coarseCount = nc;
-    double* const coarseCosts = coarse.ownCosts.room(nc * L, true);
+    // Zeroed where they are summed (aggregate_costs, potts_costs, the Galerkin products).
+    double* const coarseCosts = coarse.ownCosts.room(nc * L);
     if (o_.maxD == 1) {
-        double* const assigned = assigned_.room(n);
+        // The coarse numbers as doubles, for aggregate_costs with V only.
+        double* const assigned = potts ? nullptr : assigned_.room(n);
         {
             const detail::Timer timer(seconds, kAssignPhase);
-            kernels::assign_to_anchors(chooser, MarkView{n, anchors}, NumberView{filter ? n : 0, filter},
-                                       DenseResult{n, 1, assigned});
+            assign_nodes(chooser, coarseNumber, filter, assigned, strongest);
         }
-        Size entries = 0;
-        for (Size i = 0; i < n; ++i) {
-            strongest[i] = index_from_one(assigned[i]);
-            ++entries;
-        }
-        fine.entries = entries;
+        fine.entries = n;
         const DenseView costs{potts ? n : L, potts ? L : n, fine.costs};
         const DenseView pair{L, L, p_.pairCosts};
         const NumberView aggregates{n, assigned};
         {
             const detail::Timer timer(seconds, kCostPhase);
-            kernels::aggregate_costs(costs, potts ? nullptr : &pair, fine.w, aggregates, nc, [&] {
-                return DenseResult{potts ? nc : L, potts ? L : nc, coarseCosts};
-            });
+            if (potts) {
+                potts_costs(fine.costs, n, strongest, nc, coarseCosts);
+            } else {
+                std::fill(coarseCosts, coarseCosts + nc * L, 0.0);
+                kernels::aggregate_costs(costs, &pair, fine.w, aggregates, nc,
+                                         [&] { return DenseResult{L, nc, coarseCosts}; });
+            }
         }
+        double pairs = 0.0;
         {
             const detail::Timer timer(seconds, kCouplingPhase);
-            kernels::CoarseCouplings couplings(fine.w, aggregates, nc);
-            const Size room = couplings.room();
-            coarse.ownW.shape(nc, nc, room);
-            couplings.write(coarse.ownW.result(room));
+            pairs = couplingMaker_.make(fine.w, strongest, nc, o_.threads, coarse.ownW, coarseLabels,
+                                        p_.pairCosts, L);
         }
+        // The energy's unary part, node by node as label_energy sums it, and then its pairs.
+        const detail::Timer timer(seconds, kEnergyPhase);
+        double unary = 0.0;
+        for (Size c = 0; c < nc; ++c) {
+            const Size a = index_from_one(coarseLabels[c]);
+            unary = unary + (potts ? coarseCosts[c + a * nc] : coarseCosts[a + c * L]);
+        }
+        coarseEnergy = unary + pairs;
     } else {
         const detail::Timer timer(seconds, kCoarseningPhase);
         const FineLevel view{L, fine.costs, p_.pairCosts, fine.w, filter};
@@ -703,6 +856,7 @@ inline bool Run::coarsen(Size k, bool sameLabel, double* seconds) {
             fineOrderCount_ = kept;
         }
     }
+    if (o_.maxD > 1) coarseEnergy = energy_of(coarse, coarse.labels.data(), seconds);
     return true;
 }
 
@@ -718,19 +872,41 @@ inline Status Run::run(double* labels) {
     if (p_.init != nullptr) {
         if (n > 0) std::memcpy(labels, p_.init, n * sizeof(double));
     } else {
-        for (Size i = 0; i < n; ++i) {
-            Size best = 0;
-            double least = 0.0;
-            for (Size a = 0; a < L; ++a) {
-                const double u = p_.layout == UnaryLayout::NodesByLabels ? p_.unary[i + a * n]
-                                                                         : p_.unary[a + i * L];
-                if (a == 0 || u < least) {
-                    best = a;
-                    least = u;
+        split_work(n, o_.threads, kLeastPart, [&](Size, Size begin, Size end) {
+            if (p_.layout == UnaryLayout::LabelsByNodes) {
+                for (Size i = begin; i < end; ++i) {
+                    Size best = 0;
+                    double least = 0.0;
+                    for (Size a = 0; a < L; ++a) {
+                        const double u = p_.unary[a + i * L];
+                        if (a == 0 || u < least) {
+                            best = a;
+                            least = u;
+                        }
+                    }
+                    labels[i] = static_cast<double>(best + 1);
                 }
+                return;
             }
-            labels[i] = static_cast<double>(best + 1);
-        }
+            // N-by-L: a block of nodes at a time, label by label (each node's labels still
+            // in order), in the order of storage.
+            for (Size b = begin; b < end; b += kNodeBlock) {
+                const Size m = end - b < kNodeBlock ? end - b : kNodeBlock;
+                Size best[kNodeBlock] = {};
+                double least[kNodeBlock];
+                for (Size t = 0; t < m; ++t) least[t] = p_.unary[b + t];
+                for (Size a = 1; a < L; ++a) {
+                    const double* const u = p_.unary + b + a * n;
+                    for (Size t = 0; t < m; ++t) {
+                        if (u[t] < least[t]) {
+                            best[t] = a;
+                            least[t] = u[t];
+                        }
+                    }
+                }
+                for (Size t = 0; t < m; ++t) labels[b + t] = static_cast<double>(best[t] + 1);
+            }
+        });
     }
     if (n == 0) return Status::Ok;
 
@@ -779,11 +955,9 @@ inline Status Run::run(double* labels) {
             stop = s.interrupted || interrupted();
             bool built = false;
             if (!stop) {
-                built = coarsen(k, cycle > 1 || o_.resume, d.seconds);
-                if (built) {
-                    Level& coarse = level(k + 1);
-                    coarse.energy = energy_of(coarse, coarse.labels.data(), d.seconds);
-                }
+                double energy = 0.0;
+                built = coarsen(k, cycle > 1 || o_.resume, d.seconds, energy);
+                if (built) level(k + 1).energy = energy;
             }
             down_.push(d);
             coarsened = levels;
@@ -799,6 +973,7 @@ inline Status Run::run(double* labels) {
             r.cycle = cycle;
             r.level = k + 1;
             r.nodes = level(k).n;
+            r.couplingEntries = level(k).w.colStarts[level(k).n];
             r.energyCarried = NAN;
             if (k + 1 < levels) {
                 r.coarseNodes = level(k).coarseCount;
@@ -912,6 +1087,7 @@ inline Status Run::icm(double* labels, Size maxSweeps, bool trace) {
     r.cycle = 1;
     r.level = 1;
     r.nodes = n;
+    r.couplingEntries = p_.couplings.colStarts[n];
     r.energyCarried = NAN;
     needEnergy_ = trace;
     lev.energy = trace ? energy_of(lev, own, r.seconds) : NAN;

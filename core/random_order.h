@@ -53,9 +53,13 @@ public:
 
     // A draw below n, n >= 1, every value equally likely.
     std::uint64_t below(std::uint64_t n) {
-        const std::uint64_t refused = (0 - n) % n;  // (2^64 - n) mod n
         std::uint64_t x = next();
-        while (x < refused) x = next();
+        // Only a draw below n can be refused: the bound, (2^64 - n) mod n, is below n, and
+        // its division is made only then.
+        if (x < n) {
+            const std::uint64_t refused = (0 - n) % n;
+            while (x < refused) x = next();
+        }
         return x % n;
     }
 

@@ -165,6 +165,12 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   %                  'progress', @(r) r.level == 1 && r.energyAfter < E
   %     trace      true records the energy after every sweep of the finest level in
   %                INFO.trace (default false).
+  %     threads    most threads of the native passes whose items are independent (the
+  %                tests of U and W, the starting labels, parts of the coarsening), a
+  %                whole number >= 1 (default 1). The result is the same, bit for bit,
+  %                for any count. The modules built for MATLAB's C++ run-time (and so
+  %                the Octave modules of the same build) run one thread whatever the
+  %                count (doc/options.md).
   %
   %   INFO is a struct with the fields
   %     energyStart  energy of the starting labelling
@@ -252,9 +258,16 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   if ~isa(U, 'double')
     U = double(U);                                  % the one copy, N*L*8 bytes
   end
-  check_labeling_problem(U, W);
+  % The values of U and W are tested by the native call; their messages come from the
+  % full tests, made only when a call is refused (a fault of U or W before one of options).
+  check_labeling_problem(U, W, false);
   [N, L] = size(U);
-  opt = labeling_options(varargin, N, L);
+  try
+    opt = labeling_options(varargin, N, L);
+  catch err
+    check_labeling_problem(U, W);
+    rethrow(err);
+  end
 
   % One native call makes the whole run (MULTISCALE_RUN); its settings in their order.
   order = [];
@@ -272,15 +285,23 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
   settings = cellfun(@double, {0, opt.beta, opt.maxD, order_kind, opt.seed, opt.minNodes, ...
                                opt.maxLevels, opt.sweeps, opt.firstSweeps, opt.downSweeps, ...
                                opt.upSweeps, opt.lastSweeps, opt.cycles, opt.minGain, ...
-                               opt.trace, opt.verbose, opt.resume, opt.closeLabels});
+                               opt.trace, opt.verbose, opt.resume, opt.closeLabels, ...
+                               opt.threads});
   progress = [];
   if ~isempty(opt.progress)
     potts = isempty(opt.V);
     user = opt.progress;
     progress = @(row) progress_call(user, row, potts);
   end
-  [l, summary, records, trace, seconds] = ...
-      multiscale_run(U, double(opt.V), W, init, order, settings, progress);
+  try
+    [l, summary, records, trace, seconds] = ...
+        multiscale_run(U, double(opt.V), W, init, order, settings, progress);
+  catch err
+    if any(strcmp(err.identifier, {'multiscale_run:U', 'multiscale_run:W'}))
+      check_labeling_problem(U, W);
+    end
+    rethrow(err);
+  end
 
   info = struct('energyStart', summary(1), 'energy', summary(2), 'cycles', summary(3), ...
                 'levels', level_records(records, isempty(opt.V)), 'time', [], ...

@@ -76,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     call.args.push_back(maybe_hostile(in, call, n, std::move(order)));
     // Settings: mode, beta, maxD, order, seed, minNodes, maxLevels, sweeps, firstSweeps,
-    // downSweeps, upSweeps, lastSweeps, cycles, minGain, trace, verbose; the limits kept small and
-    // finite, so that no run lasts long (sweeps that never settle are another matter).
+    // downSweeps, upSweeps, lastSweeps, cycles, minGain, trace, verbose, resume, closeLabels,
+    // threads; the limits kept small and finite, so that no run lasts long (sweeps that
+    // never settle are another matter).
     std::vector<double> s = {static_cast<double>(in.below(8) == 0), 0.05 + 0.9 * static_cast<double>(in.below(20)) / 20.0,
                              static_cast<double>(1 + in.below(3)), orderKind,
                              static_cast<double>(in.below(4)), static_cast<double>(in.below(4)),
@@ -85,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              static_cast<double>(in.below(6)), static_cast<double>(in.below(3)),
                              static_cast<double>(in.below(6)), static_cast<double>(in.below(6)),
                              static_cast<double>(1 + in.below(4)), static_cast<double>(in.below(3)) / 100.0,
-                             static_cast<double>(in.below(2)), static_cast<double>(in.below(32) == 0)};
+                             static_cast<double>(in.below(2)), static_cast<double>(in.below(32) == 0),
+                             static_cast<double>(in.below(4) == 0), static_cast<double>(in.below(3)),
+                             static_cast<double>(1 + in.below(3))};
     if (!in.usually(224)) {
         const std::size_t at = in.below(s.size());
         const double x = in.hurtful();
@@ -93,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool limit = at >= 7 && at <= 12;
         s[at] = limit && !(x >= 0 && x <= 60) ? -1.0 : x;
     }
-    call.args.push_back(maybe_hostile(in, call, 16, any_shape(in, s.size(), [&, i = std::size_t{0}]() mutable { return s[i++]; })));
+    call.args.push_back(maybe_hostile(in, call, 19, any_shape(in, s.size(), [&, i = std::size_t{0}]() mutable { return s[i++]; })));
     spoil_counts(in, call, n, 6);
 
     const standin::CallResult r = module.call(call.outputs, call.argv());

@@ -24,14 +24,17 @@ inline bool coupling_kept(std::uint64_t r, std::uint64_t p, double w, const doub
     return r != p && w > 0.0 && (!labels || labels[r] == labels[p]);
 }
 
-// Fills degree[r * Stride] for r in [0, N): with Stride 2 the degrees may lie between other
-// values, as anchors_from_couplings keeps them. `labels` may be null.
+// Fills degree[r * Stride] for r in [begin, end) (by default [0, N)): with Stride 2 the
+// degrees may lie between other values, as anchors_from_couplings keeps them. `labels`
+// may be null. Each degree is its column's alone, so ranges may be filled apart.
 template <std::uint64_t Stride>
-void coupling_degrees(const CscView& w, const double* labels, double* degree) {
+void coupling_degrees(const CscView& w, const double* labels, double* degree, std::uint64_t begin = 0,
+                      std::uint64_t end = ~std::uint64_t{0}) {
     const Index* const colStarts = w.colStarts;
     const Index* const rowIndices = w.rowIndices;
     const double* const weights = w.values;
-    for (std::uint64_t r = 0; r < w.cols; ++r) {
+    if (end > w.cols) end = w.cols;
+    for (std::uint64_t r = begin; r < end; ++r) {
         double sum = 0.0;
         for (int above = 0; above < 2; ++above) {
             for (Index k = colStarts[r]; k < colStarts[r + 1]; ++k) {

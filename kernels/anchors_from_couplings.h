@@ -29,19 +29,20 @@ namespace kernels {
 // for as many visits ahead as SelectAnchors asks for its own (the sum and column start,
 // then the column's entries when the node would be taken by its sum at that moment, then
 // the sums, degrees and labels of their rows).
-inline void anchors_from_couplings(const CscView& w, const NumberView& labels,
-                                   const NumberView& order, double beta,
-                                   const MarkResult& anchors) {
+//
+// anchors_with_degrees is the pass alone, given that array: 2 N doubles, node r's sum at
+// 2 r (0 on entry; the pass adds to it) and its degree (coupling_degrees<2>) at 2 r + 1, for
+// a caller that keeps the memory or makes the degrees apart; anchors_from_couplings makes
+// the array and the degrees, then the pass.
+inline void anchors_with_degrees(const CscView& w, const NumberView& labels, const NumberView& order,
+                                 double beta, double* sumsAndDegrees, const MarkResult& anchors) {
     using SelectAnchors::kEntriesAhead;
     using SelectAnchors::kSumsAhead;
     using SelectAnchors::kTargetsAhead;
     constexpr std::uint64_t Stride = 2;
     const std::uint64_t nodeCount = w.cols;
-    if (nodeCount > PTRDIFF_MAX / Stride) throw std::bad_alloc();
-    ScratchBuffer<double> sumsAndDegrees(Stride * nodeCount);
-    double* const sums = sumsAndDegrees.data();
+    double* const sums = sumsAndDegrees;
     double* const degree = nodeCount > 0 ? sums + 1 : sums;  // no offset from a null pointer
-    coupling_degrees<Stride>(w, labels.values, degree);
 
     const Index* const colStarts = w.colStarts;
     const Index* const rowIndices = w.rowIndices;
@@ -83,6 +84,17 @@ inline void anchors_from_couplings(const CscView& w, const NumberView& labels,
             sums[r * Stride] = sums[r * Stride] + weights[k] / degree[r * Stride];
         }
     }
+}
+
+inline void anchors_from_couplings(const CscView& w, const NumberView& labels,
+                                   const NumberView& order, double beta,
+                                   const MarkResult& anchors) {
+    constexpr std::uint64_t Stride = 2;
+    const std::uint64_t nodeCount = w.cols;
+    if (nodeCount > PTRDIFF_MAX / Stride) throw std::bad_alloc();
+    ScratchBuffer<double> sumsAndDegrees(Stride * nodeCount);
+    coupling_degrees<Stride>(w, labels.values, nodeCount > 0 ? sumsAndDegrees.data() + 1 : nullptr);
+    anchors_with_degrees(w, labels, order, beta, sumsAndDegrees.data(), anchors);
 }
 
 }  // namespace kernels

@@ -13,15 +13,18 @@
 %   W         N-by-N real sparse double couplings: finite, non-negative, symmetric.
 %   INIT      [] (each node's label of least unary cost, the lowest on a tie) or N labels.
 %   ORDER     [] or N node numbers, a permutation of 1:N (the given visiting order).
-%   SETTINGS  a real full double array of 16 to 18 numbers, in this order:
+%   SETTINGS  a real full double array of 16 to 19 numbers, in this order:
 %               mode (0 the multiscale method, 1 ICM alone), beta, maxD, order (0
 %               'random', 1 'natural', 2 ORDER), seed (a whole number from 0 below 2^64),
 %               minNodes, maxLevels, sweeps, firstSweeps, downSweeps, upSweeps,
 %               lastSweeps, cycles, minGain, trace (0 or 1), verbose (0 or 1: a line
 %               per level as it ends, printed through the host), then, each at its
 %               default when left out, resume (0 or 1: the first cycle coarsens by the
-%               equal labels of INIT, as the later cycles do by theirs) and closeLabels
-%               (a finite real of at least 0); the counts whole numbers of
+%               equal labels of INIT, as the later cycles do by theirs), closeLabels
+%               (a finite real of at least 0) and threads (at least 1, default 1: the
+%               threads of the passes whose items are independent, with the same result
+%               for any count; a module built for MATLAB's run-time runs one,
+%               doc/options.md); the counts whole numbers of
 %               at least 0 (maxD, maxLevels and cycles at least 1), the sweep limits and
 %               minNodes, maxLevels and cycles also Inf. ICM alone sweeps from INIT (which
 %               it needs) until a sweep changes no label or firstSweeps sweeps; with trace
@@ -65,7 +68,7 @@
 %     multiscale_run:order     order must be [] or a real full double array of N node numbers
 %                              order must be a permutation of 1 to N
 %                              a given order needs N node numbers
-%     multiscale_run:settings  settings must be a real full double array of 16 valid settings
+%     multiscale_run:settings  settings must be a real full double array of 16 to 19 valid settings
 %                              settings hold an option out of its range
 %     multiscale_run:progress  progress must be [] or a function handle
 %                              progress must return true or false as its first output

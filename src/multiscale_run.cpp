@@ -57,6 +57,7 @@ enum Setting {
     // Optional, from here on: a setting the array stops before is at its default.
     S_RESUME,        // 0 or 1: Options::resume
     S_CLOSE_LABELS,  // a finite real >= 0: Options::closeLabels
+    S_THREADS,       // a whole number of at least 1: Options::threads
     kSettingCount
 };
 
@@ -116,6 +117,11 @@ bool read_settings(const double* s, Size count, core::Options& o, bool& icm) {
     if (count > S_CLOSE_LABELS) {
         o.closeLabels = s[S_CLOSE_LABELS];
         if (!(o.closeLabels >= 0.0 && std::isfinite(o.closeLabels))) return false;
+    }
+    if (count > S_THREADS) {
+        if (!read_count(s[S_THREADS], o.threads) || o.threads < 1 || o.threads == core::kUnlimited) {
+            return false;
+        }
     }
     return s[S_VERBOSE] == 0.0 || s[S_VERBOSE] == 1.0;
 }
@@ -283,7 +289,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     if (settingCount < S_RESUME || settingCount > kSettingCount ||
         !read_settings(mslabel::doubles(settings), settingCount, options, icm)) {
         mslabel::raise_error("multiscale_run:settings",
-                             "settings must be a real full double array of 16 to 18 valid settings");
+                             "settings must be a real full double array of 16 to 19 valid settings");
     }
     if (options.order == core::OrderKind::Given && mslabel::is_empty_double(order) && nodeCount > 0) {
         mslabel::raise_error("multiscale_run:order", "a given order needs N node numbers");

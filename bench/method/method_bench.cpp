@@ -56,6 +56,7 @@ std::vector<Recipe> problem_recipes() {
         {"192-L256-tquad-4-grey", 192, 192, 256, P::truncated_quadratic, 576, 4, false, 3, 26, G::grey},
         {"2000-L4-potts-4", 2000, 2000, 4, P::potts, 0, 4, false, 6, 21},
         {"2000-L16-tlin-4", 2000, 2000, 16, P::truncated_linear, 4, 4, false, 4, 22},
+        {"2000-L8-potts-4", 2000, 2000, 8, P::potts, 0, 4, false, 6, 27},
     };
 }
 

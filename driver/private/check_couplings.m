@@ -1,15 +1,19 @@
-function check_couplings(caller, W, N)
+function check_couplings(caller, W, N, scan)
   % CHECK_COUPLINGS Raises CALLER:W unless W is a real sparse double N-by-N matrix that is
   % finite, non-negative and symmetric (on other couplings ICM may never stop). The
   % message names the first entry not finite, else the first negative one, else the first
   % W(i,j) ~= W(j,i), in column-major order: COUPLING_FAULT finds it in one pass over W's
   % storage, without a transposed copy or a list of its entries. A W that holds one
-  % triangle only is told to pass W + W.'.
+  % triangle only is told to pass W + W.'. With SCAN false, only the class and the size
+  % are tested (for a caller whose native call tests the values).
   if ~issparse(W) || ~isa(W, 'double') || ~isreal(W)
     error([caller ':W'], 'W must be a real sparse double matrix; got %s', describe_value(W));
   end
   if ~isequal(size(W), [N N])
     error([caller ':W'], 'W must be N-by-N, N = size(U,1) = %d; got %s', N, describe_value(W));
+  end
+  if nargin > 3 && ~scan
+    return;
   end
   fault = coupling_fault(W);
   i = fault(2);

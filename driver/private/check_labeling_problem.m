@@ -1,10 +1,16 @@
-function check_labeling_problem(U, W)
+function check_labeling_problem(U, W, scan)
   % CHECK_LABELING_PROBLEM Raises multiscale_labeling:U or :W unless U and W make a
   % problem the driver can label: U as CHECK_UNARY_COSTS takes it, with no NaN, no -Inf,
   % at least one label and an allowed label (a cost below +Inf) at every node; W as
-  % CHECK_COUPLINGS takes it.
+  % CHECK_COUPLINGS takes it. With SCAN false, only the classes and sizes are tested: the
+  % native run tests the values (and refuses the same faults), and the driver calls this
+  % again, in full, for the message when it refuses them.
   check_unary_costs('multiscale_labeling', U, W);
   [N, L] = size(U);
+  if nargin > 2 && ~scan
+    check_couplings('multiscale_labeling', W, N, false);
+    return;
+  end
   % The common case in two passes with no temporary array: a sum that is not NaN rules
   % out NaN (and +Inf with -Inf), a least value above -Inf rules out -Inf, and a sum
   % below +Inf rules out a row of +Inf alone. Otherwise the tests below find the first

@@ -9,7 +9,7 @@ function opt = labeling_options(args, N, L)
                'maxLevels', 30, 'sweeps', 50, 'cycles', 4, 'V', [], 'init', [], ...
                'verbose', false, 'trace', false, 'firstSweeps', [], 'downSweeps', [], ...
                'upSweeps', [], 'lastSweeps', [], 'minGain', 0, 'resume', false, ...
-               'closeLabels', 0);
+               'closeLabels', 0, 'threads', 1);
   opt.progress = [];
   [names, values] = option_pairs('multiscale_labeling', args, 3);
   known = fieldnames(opt);
@@ -39,6 +39,7 @@ function opt = labeling_options(args, N, L)
   check_count(opt.maxLevels, 'maxLevels', 1, true);
   check_count(opt.sweeps, 'sweeps', 0, true);
   check_count(opt.cycles, 'cycles', 1, true);
+  check_count(opt.threads, 'threads', 1, false);
   % The sweep schedule: a limit left [] is that of OPTIONS.sweeps.
   for name = {'firstSweeps', 'upSweeps', 'lastSweeps'}
     if isempty(opt.(name{1}))

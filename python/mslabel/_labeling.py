@@ -198,6 +198,7 @@ def multiscale_labeling(
     init: Any = None,
     resume: bool = False,
     closeLabels: float = 0.0,
+    threads: int = 1,
     verbose: bool = False,
     trace: bool = False,
     progress: Union[None, bool, Callable[[LevelRecord], Any]] = None,
@@ -263,6 +264,10 @@ def multiscale_labeling(
     closeLabels : float
         Under ``maxD`` 1, the label-filtered coarsenings also keep the couplings between
         labels whose pair cost is at most this (default 0: equal labels only).
+    threads : int
+        Most threads of the native passes whose items are independent (the tests of U
+        and W, the starting labels, parts of the coarsening), at least 1 (default 1). The
+        result is the same, bit for bit, for any count.
     verbose : bool
         Print a line per level as it ends (default False).
     trace : bool
@@ -311,6 +316,7 @@ def multiscale_labeling(
     args.count(maxLevels, "maxLevels", 1, True)
     args.count(sweeps, "sweeps", 0, True)
     args.count(cycles, "cycles", 1, True)
+    args.count(threads, "threads", 1, False)
     schedule = {"firstSweeps": firstSweeps, "upSweeps": upSweeps, "lastSweeps": lastSweeps}
     for name, value in schedule.items():
         schedule[name] = sweeps if value is None else value
@@ -336,7 +342,7 @@ def multiscale_labeling(
                "maxLevels": args.native_count(maxLevels, big),
                "sweeps": args.native_count(sweeps, big), "cycles": args.native_count(cycles, big),
                "minGain": minGain, "trace": trace, "resume": resume,
-               "closeLabels": closeLabels}
+               "closeLabels": closeLabels, "threads": args.native_count(threads, big)}
     for name, value in schedule.items():
         options[name] = args.native_count(value, big)
 

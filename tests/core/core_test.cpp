@@ -2,9 +2,11 @@
 // promises of every run (exact coarse energies under hard aggregation, no energy above the
 // start, an ICM fixed point at the end), that both layouts of U give the same run bit for
 // bit, the refusals, the interrupt, the random orders, the Galerkin coarse problem against
-// plain dense products, and ICM alone against label_sweeps.
+// plain dense products, ICM alone against label_sweeps, and the same run on any number of
+// threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -462,6 +464,150 @@ TEST(Icm, IsOneCallOfTheSweeps) {
         EXPECT_EQ(l, expected);
         EXPECT_EQ(run.report().levels[0].sweeps, outcome.sweeps);
         EXPECT_EQ(run.report().levels[0].visits, outcome.visits);
+    }
+}
+
+// --- Coarse couplings ------------------------------------------------------------------------
+
+// The core's coarse couplings are aggregate_couplings' (kernels/aggregate.h), bit for bit,
+// on 1 and 7 threads: random aggregates of a grid, some weights stored as 0 (so that some
+// sums are 0 and left out), few and many nodes per aggregate; and the pair costs it sums
+// on the way are label_energy's on those couplings, under Potts and under V.
+TEST(CoarseCouplings, AreThoseOfTheAggregationKernel) {
+    const Grid g(380, 380, 1, 13, false);
+    std::vector<double> w = g.values;
+    for (Size q = 0; q < w.size(); q += 7) {
+        const Size j = static_cast<Size>(std::upper_bound(g.colStarts.begin(), g.colStarts.end(), Index(q)) -
+                                         g.colStarts.begin()) - 1;
+        const Size i = g.rowIndices[q];
+        // The pair's both entries, so that W stays symmetric.
+        for (Index t = g.colStarts[i]; t < g.colStarts[i + 1]; ++t) {
+            if (g.rowIndices[t] == j) w[t] = 0.0;
+        }
+        w[q] = 0.0;
+    }
+    const CscView view{g.n, g.n, g.colStarts.data(), g.rowIndices.data(), w.data()};
+    std::mt19937_64 gen(5);
+    for (Size nc : {g.n / 2, g.n / 9, Size{3}}) {
+        std::vector<Size> aggregate(g.n);
+        std::vector<double> numbers(g.n);
+        for (Size i = 0; i < g.n; ++i) {
+            aggregate[i] = i < nc ? i : gen() % nc;  // every coarse node has a member
+            numbers[i] = double(aggregate[i] + 1);
+        }
+        mslabel::kernels::CoarseCouplings kernel(view, mslabel::NumberView{g.n, numbers.data()}, nc);
+        const Size room = kernel.room();
+        std::vector<Index> starts(nc + 1), rows(room);
+        std::vector<double> values(room);
+        kernel.write(mslabel::CscResult{nc, nc, room, starts.data(), rows.data(), values.data()});
+        std::vector<double> labels(nc), zeros(3 * nc, 0.0);
+        for (double& l : labels) l = double(1 + gen() % 3);
+        const double pair[9] = {0.5, 1.25, 3.0, 1.25, 0.0, 0.75, 3.0, 0.75, 0.1};
+        for (Size threads : {Size{1}, Size{7}}) {
+            core::CoarseCouplingMaker maker;
+            core::OwnedCsc out;
+            maker.make(view, aggregate.data(), nc, threads, out);
+            for (const double* v : {static_cast<const double*>(nullptr), pair}) {
+                core::OwnedCsc again;
+                const double pairs = maker.make(view, aggregate.data(), nc, threads, again, labels.data(), v, 3);
+                const mslabel::DenseView costs{v ? Size{3} : nc, v ? nc : Size{3}, zeros.data()};
+                const mslabel::DenseView pairView{3, 3, pair};
+                const double expected = mslabel::kernels::label_energy(
+                    costs, v ? &pairView : nullptr, again.view(), mslabel::NumberView{nc, labels.data()});
+                EXPECT_EQ(std::memcmp(&pairs, &expected, sizeof(double)), 0)
+                    << nc << " coarse nodes, " << (v ? "V" : "Potts") << ": " << pairs << " against " << expected;
+            }
+            const Size entries = Size(starts[nc]);
+            ASSERT_EQ(std::vector<Index>(out.colStarts.data(), out.colStarts.data() + nc + 1), starts)
+                << nc << " coarse nodes, " << threads << " threads";
+            EXPECT_EQ(std::vector<Index>(out.rowIndices.data(), out.rowIndices.data() + entries),
+                      std::vector<Index>(rows.begin(), rows.begin() + std::ptrdiff_t(entries)));
+            EXPECT_EQ(std::memcmp(out.values.data(), values.data(), entries * sizeof(double)), 0);
+        }
+    }
+}
+
+// --- Threads -------------------------------------------------------------------------------
+
+// The same run, bit for bit, on 1, 2 and 7 threads: labels, energies, every level's record
+// and the trace. The grid is large enough for 7 parts at the finest levels (core/threads.h).
+TEST(Threads, GiveTheSameRunForAnyCount) {
+    const Grid g(360, 360, 4, 11, false);
+    const std::vector<double> t = g.transposed();
+    struct Case {
+        const char* name;
+        bool withV;
+        bool transposed;
+        core::OrderKind order;
+    };
+    const Case cases[] = {{"Potts random", false, false, core::OrderKind::Random},
+                          {"Potts natural, U L-by-N", false, true, core::OrderKind::Natural},
+                          {"V random, U N-by-L", true, false, core::OrderKind::Random}};
+    for (const Case& c : cases) {
+        core::Problem p = g.problem(c.withV);
+        if (c.transposed) {
+            p.unary = t.data();
+            p.layout = core::UnaryLayout::LabelsByNodes;
+        }
+        core::Options o = with_order(c.order, 1, true);
+        o.cycles = 2;
+        std::vector<double> first;
+        core::Run one(p, o);
+        ASSERT_EQ(one.run((first = std::vector<double>(g.n)).data()), core::Status::Ok) << c.name;
+        const core::Report& a = one.report();
+        for (Size threads : {Size{2}, Size{7}}) {
+            o.threads = threads;
+            core::Run many(p, o);
+            std::vector<double> l(g.n);
+            ASSERT_EQ(many.run(l.data()), core::Status::Ok) << c.name;
+            const core::Report& b = many.report();
+            EXPECT_EQ(l, first) << c.name << ", " << threads << " threads";
+            EXPECT_EQ(std::memcmp(&a.energy, &b.energy, sizeof(double)), 0) << c.name;
+            ASSERT_EQ(a.levels.size(), b.levels.size()) << c.name;
+            for (Size k = 0; k < a.levels.size(); ++k) {
+                core::LevelRecord x = a.levels[k], y = b.levels[k];
+                std::memset(x.seconds, 0, sizeof x.seconds);
+                std::memset(y.seconds, 0, sizeof y.seconds);
+                EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << c.name << ", record " << k;
+            }
+            ASSERT_EQ(a.trace.size(), b.trace.size()) << c.name;
+            EXPECT_EQ(std::memcmp(a.trace.data(), b.trace.data(), a.trace.size() * sizeof(core::TraceRow)), 0)
+                << c.name;
+        }
+    }
+}
+
+// A fault in the last part of a split test is found as in the first.
+TEST(Threads, FindAFaultInAnyPart) {
+    const Grid g(360, 360, 2, 12, true);
+    const Size n = g.n;
+    struct Fault {
+        const char* name;
+        Size at;  // the entry spoilt: of U, or of W's row indices
+        bool couplings;
+        core::Status expected;
+    };
+    const Fault faults[] = {{"U NaN at the last node", n - 1 + n, false, core::Status::Unary},
+                            {"U -Inf in the middle", n / 2, false, core::Status::Unary},
+                            {"W rows out of order in the last column",
+                             static_cast<Size>(g.colStarts[n - 1]), true, core::Status::Couplings}};
+    for (const Fault& f : faults) {
+        for (Size threads : {Size{1}, Size{2}, Size{7}}) {
+            std::vector<double> u = g.unary;
+            std::vector<Index> rows = g.rowIndices;
+            if (f.couplings) {
+                std::swap(rows[f.at], rows[f.at + 1]);
+            } else {
+                u[f.at] = f.at == n / 2 ? -HUGE_VAL : NAN;
+            }
+            core::Problem p = g.problem(false);
+            p.unary = u.data();
+            p.couplings.rowIndices = rows.data();
+            core::Options o;
+            o.threads = threads;
+            core::Run run(p, o);
+            EXPECT_EQ(run.check(), f.expected) << f.name << ", " << threads << " threads";
+        }
     }
 }
 

@@ -20,6 +20,6 @@ function orders = native_orders(U, W, options)
   end
   settings = [0, o.beta, o.maxD, 0, o.seed, o.minNodes, o.maxLevels, o.sweeps, ...
               o.firstSweeps, o.downSweeps, o.upSweeps, o.lastSweeps, o.cycles, o.minGain, ...
-              o.trace, 0, o.resume, o.closeLabels];
+              o.trace, 0, o.resume, o.closeLabels, 1];
   [~, ~, ~, ~, ~, orders] = multiscale_run(U, o.V, W, double(o.init(:)), [], settings);
 end

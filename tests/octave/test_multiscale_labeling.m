@@ -330,6 +330,9 @@
 %!   {U, W, struct('trace', 'yes')},              'multiscale_labeling:trace'
 %!   {U, W, struct('progress', 1)},               'multiscale_labeling:progress'
 %!   {U, W, 'progress', 'stop'},                  'multiscale_labeling:progress'
+%!   {U, W, struct('threads', 0)},                'multiscale_labeling:threads'
+%!   {U, W, 'threads', 1.5},                      'multiscale_labeling:threads'
+%!   {U, W, 'threads', Inf},                      'multiscale_labeling:threads'
 %! };
 %! for k = 1:rows(cases)
 %!   try
@@ -342,6 +345,19 @@
 %! l = multiscale_labeling(U, W, struct('maxD', 2, 'sweeps', Inf, 'cycles', Inf, ...
 %!                                      'minNodes', 0, 'maxLevels', Inf));
 %! assert(size(l), [4 1]);
+
+%!test  # threads: the same labels, energies and records for 1, 2 and 7
+%! [U, W] = grid_problem(40, 40, 4, 3, 12);
+%! V = min(abs((1:4)' - (1:4)), 2);
+%! for opts = {struct(), struct('V', V, 'order', 'natural')}
+%!   [l, info] = multiscale_labeling(U, W, opts{1});
+%!   for threads = [2 7]
+%!     [lt, infot] = multiscale_labeling(U, W, opts{1}, 'threads', threads);
+%!     assert(lt, l);
+%!     assert(infot.energy, info.energy);
+%!     assert(rmfield(infot.levels, 'time'), rmfield(info.levels, 'time'));
+%!   end
+%! end
 
 %!test  # name-value pairs: the same run as the struct; pairs override a struct's fields
 %! [U, W] = grid_problem(10, 10, 3, 4, 12);
@@ -383,6 +399,9 @@
 %!   {U, W, 'V', [0 1; 2 0]},          'V(2,1) is 2 but V(1,2) is 1'
 %!   {U, W, 'verbose', 'yes'},         'got the char ''yes'''
 %!   {U, W, 'beta', 0.2, 'cycles'},    'the last, the char ''cycles'', has no partner'
+%!   {[0 0; 0 NaN; 0 0; 0 0], W, 'beta', 2},  'U(2,2) is NaN'       # U before the options
+%!   {U, triu(W), 'cycles', 0},        'symmetric; W(2,1) is 0 but W(1,2) is 1'
+%!   {[0 0; Inf Inf; 0 0; 0 0], W, 'threads', 2},  'node 2 has no allowed label'
 %! };
 %! for k = 1:rows(cases)
 %!   try

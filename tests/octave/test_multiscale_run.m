@@ -117,7 +117,7 @@
 %!test  # ICM alone: the labels, sweeps and visits of one label_sweeps call; its energies
 %! [U, W, V] = problem(12, 12, 3, 5, 4, false);
 %! l0 = ones(144, 1);
-%! settings = [1 0.3 1 1 0 0 1 50 50 0 0 0 1 0 1 0];
+%! settings = [1 0.3 1 1 0 0 1 50 50 0 0 0 1 0 1 0 1];
 %! for pair = {[], V}
 %!   costs = U;
 %!   if ! isempty(pair{1})
@@ -225,7 +225,7 @@
 
 %!test  # 'random': the orders of the documented generator, one per coarsening tried
 %! [U, W] = problem(9, 9, 2, 3, 4, true);
-%! settings = [0 0.3 1 0 0 10 30 50 50 1 50 50 2 0 0 0];   # downSweeps 1: every level tried sweeps
+%! settings = [0 0.3 1 0 0 10 30 50 50 1 50 50 2 0 0 0 1];   # downSweeps 1: every level tried sweeps
 %! for seed = [0 1 2^53]
 %!   settings(5) = seed;
 %!   [~, ~, levels, ~, ~, orders] = multiscale_run(U, [], W, [], [], settings);
@@ -266,6 +266,8 @@
 %!        {U, [], W, [], [], [good 0 -1]}, 'settings';
 %!        {U, [], W, [], [], [good 0 NaN]}, 'settings';
 %!        {U, [], W, [], [], [good 0 0 0]}, 'settings';
+%!        {U, [], W, [], [], [good 0 0 1.5]}, 'settings';
+%!        {U, [], W, [], [], [good 0 0 1 0]}, 'settings';
 %!        {U, [], W, [], [], with(1, 1)}, 'init'};
 %! for k = 1:rows(bad)
 %!   args = bad{k, 1};

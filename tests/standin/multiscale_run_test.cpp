@@ -12,7 +12,8 @@ namespace {
 using namespace fixtures;
 
 // The settings in their order: mode, beta, maxD, order, seed, minNodes, maxLevels, sweeps,
-// firstSweeps, downSweeps, upSweeps, lastSweeps, cycles, minGain, trace, verbose.
+// firstSweeps, downSweeps, upSweeps, lastSweeps, cycles, minGain, trace, verbose (resume,
+// closeLabels and threads left out, at their defaults).
 std::vector<double> settings(double mode = 0, double order = 1, double trace = 0) {
     return {mode, 0.3, 1, order, 0, 0, 30, 50, 50, 0, 50, 50, 4, 0, trace, 0};
 }
@@ -259,7 +260,7 @@ std::vector<Array> args(Array U, Array V, Array W, Array init, Array order, Arra
 }
 
 const char* const kSettings = "multiscale_run:settings";
-const char* const kSettingsMessage = "settings must be a real full double array of 16 to 18 valid settings";
+const char* const kSettingsMessage = "settings must be a real full double array of 16 to 19 valid settings";
 
 const ErrorCase kErrorCases[] = {
     {"five arguments", 1, [] { return std::vector<Array>(5); }, "multiscale_run:nargin",
@@ -331,6 +332,13 @@ const ErrorCase kErrorCases[] = {
      kSettings, kSettingsMessage},
     {"cycles 0", 1,
      [] { return args(chain_U(), none(), chain_W(), none(), none(), row(with(settings(), 12, 0))); },
+     kSettings, kSettingsMessage},
+    {"threads 0", 1,
+     [] {
+         std::vector<double> s = settings();
+         s.insert(s.end(), {0, 0, 0});
+         return args(chain_U(), none(), chain_W(), none(), none(), row(s));
+     },
      kSettings, kSettingsMessage},
 };
 
