@@ -7,13 +7,17 @@
 #   ./run.sh demo large   the same demo on a 1000x1000 image, with the time in each routine
 #   ./run.sh test    install what is missing, build, run every test: the stand-in host's,
 #                    the same under AddressSanitizer and UndefinedBehaviorSanitizer (GCC and
-#                    clang), Octave's with a short hostile campaign, the comparisons with
-#                    the reference on the sweeps' plain code (build-plain), the stand-in suites
+#                    clang, on the modules as shipped), Octave's with a short hostile
+#                    campaign, the comparisons with the reference on the sweeps' plain code
+#                    (build-plain), the stand-in suites
 #                    under valgrind, and 30 seconds of fuzzing each routine; and make the
 #                    MATLAB archive and the Octave package (build/dist)
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
 #   ./run.sh fuzz [SECONDS]   fuzz every routine for SECONDS each (default 600), all at once
 #   ./run.sh memcheck         the stand-in suites and the kernels' tests under valgrind memcheck
+#   ./run.sh sanitize         the sanitizer passes of ./run.sh test (GCC and clang), each also
+#                    on the portable variant (the modules and the kernels' and the core's
+#                    tests without the AVX2 clones), which ./run.sh test leaves to valgrind
 #   ./run.sh campaign [CALLS [WORKERS]]
 #                    CALLS random hostile calls from Octave (default 20000), in WORKERS
 #                    child Octave processes at a time (default 4)
@@ -159,6 +163,18 @@ plain_paths() {
         -R '^(kernels|core|standin[.]reference_comparison|standin[.]label_count_paths)[.]plain[.]')
 }
 
+# The stand-in suites, the kernels' and the core's tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, built with GCC (build-sanitize) and clang
+# (build-sanitize-clang); $1 (ON or OFF) says whether the portable variant is tested too.
+sanitize_passes() {
+    local portable=-DMSLABEL_SANITIZE_PORTABLE=$1
+    build build-sanitize -DMSLABEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "$portable"
+    (cd build-sanitize && ctest --output-on-failure -j "$jobs")
+    build build-sanitize-clang -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_SANITIZE=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo "$portable"
+    (cd build-sanitize-clang && ctest --output-on-failure -j "$jobs")
+}
+
 # The stand-in suites and the kernels' and the core's tests of build/ under valgrind
 # memcheck: any invalid access, use of an uninitialised value or definite leak fails the run.
 memcheck() {
@@ -202,11 +218,7 @@ case "${1:-}" in
         (cd build && ctest --output-on-failure -j "$jobs")
         # The binary archive for MATLAB and the Octave package, into build/dist.
         cmake --build build --target dist octave_package
-        build build-sanitize -DMSLABEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        (cd build-sanitize && ctest --output-on-failure -j "$jobs")
-        build build-sanitize-clang -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_SANITIZE=ON \
-            -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        (cd build-sanitize-clang && ctest --output-on-failure -j "$jobs")
+        sanitize_passes OFF
         plain_paths
         memcheck
         fuzz_all 30
@@ -214,6 +226,10 @@ case "${1:-}" in
     fuzz)
         install_missing cmake clang
         fuzz_all "${2:-600}"
+        ;;
+    sanitize)
+        install_missing cmake build clang
+        sanitize_passes ON
         ;;
     memcheck)
         install_missing cmake build valgrind
@@ -226,7 +242,7 @@ case "${1:-}" in
         tests/octave/campaign/run_campaign.sh build "${2:-20000}" "${3:-4}"
         ;;
     *)
-        echo "usage: $0 demo [large] | test | build | bench [method [quick]] | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
+        echo "usage: $0 demo [large] | test | build | bench [method [quick]] | fuzz [SECONDS] | memcheck | sanitize | campaign [CALLS [WORKERS]]" >&2
         exit 2
         ;;
 esac
