@@ -113,40 +113,39 @@ run_demo() {  # run_demo [large]
     octave_cli "addpath('build/octave', 'examples'); multiscale_demo('build', $n);"
 }
 
-# The fuzz targets in build-fuzz/ (clang, libFuzzer, the sanitizers), run together for
-# $1 seconds each. Each grows its corpus in build-fuzz/corpus/NAME from the seeds in
-# fuzz/corpus/NAME; a finding is saved in build-fuzz/findings/ and fails the run.
-fuzz_all() {
-    local seconds=$1 name failed=0
-    build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_FUZZ=ON -DMSLABEL_BUILD_TESTS=OFF \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    mkdir -p build-fuzz/findings
+# The fuzz targets of the build DIR (clang, libFuzzer, the sanitizers: build-fuzz/, or the
+# clang sanitizer build, which ./run.sh test makes with them), run together for SECONDS
+# each. Each grows its corpus in DIR/corpus/NAME from the seeds in fuzz/corpus/NAME; a
+# finding is saved in DIR/findings/ and fails the run.
+fuzz_all() {  # fuzz_all SECONDS DIR
+    local seconds=$1 dir=$2 name failed=0
+    mkdir -p "$dir/findings"
     # Every routine of the list that has a fuzz target (fuzz/NAME_fuzz.cpp).
     local fuzzed=()
     for name in "${routines[@]}"; do
         [ -f "fuzz/${name}_fuzz.cpp" ] && fuzzed+=("$name")
     done
     for name in "${fuzzed[@]}"; do
-        mkdir -p "build-fuzz/corpus/$name"
-        build-fuzz/fuzz/${name}_fuzz "build-fuzz/corpus/$name" "fuzz/corpus/$name" \
+        mkdir -p "$dir/corpus/$name"
+        "$dir/fuzz/${name}_fuzz" "$dir/corpus/$name" "fuzz/corpus/$name" \
             -max_total_time="$seconds" -max_len=512 -timeout=10 -print_final_stats=1 \
-            -artifact_prefix="build-fuzz/findings/$name-" >"build-fuzz/$name.log" 2>&1 &
+            -artifact_prefix="$dir/findings/$name-" >"$dir/$name.log" 2>&1 &
     done
     for name in "${fuzzed[@]}"; do
         wait -n || failed=1
     done
     for name in "${fuzzed[@]}"; do
         printf '%-20s %s executions, %s per second, coverage %s, features %s\n' "$name" \
-            "$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/$name.log")" \
-            "$(sed -n 's/^stat::average_exec_per_sec: *//p' "build-fuzz/$name.log")" \
-            "$(grep -o 'cov: [0-9]*' "build-fuzz/$name.log" | tail -1 | cut -d' ' -f2)" \
-            "$(grep -o 'ft: [0-9]*' "build-fuzz/$name.log" | tail -1 | cut -d' ' -f2)"
-        if grep -qE '^==[0-9]+==ERROR|broken rule|runtime error' "build-fuzz/$name.log"; then
+            "$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/$name.log")" \
+            "$(sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/$name.log")" \
+            "$(grep -o 'cov: [0-9]*' "$dir/$name.log" | tail -1 | cut -d' ' -f2)" \
+            "$(grep -o 'ft: [0-9]*' "$dir/$name.log" | tail -1 | cut -d' ' -f2)"
+        if grep -qE '^==[0-9]+==ERROR|broken rule|runtime error' "$dir/$name.log"; then
             failed=1
-            grep -E 'broken rule|runtime error|ERROR|Test unit written' "build-fuzz/$name.log" >&2
+            grep -E 'broken rule|runtime error|ERROR|Test unit written' "$dir/$name.log" >&2
         fi
     done
-    [ "$failed" -eq 0 ] || { echo "fuzzing found a fault: see build-fuzz/*.log and build-fuzz/findings/" >&2; return 1; }
+    [ "$failed" -eq 0 ] || { echo "fuzzing found a fault: see $dir/*.log and $dir/findings/" >&2; return 1; }
 }
 
 # The plain code of the sweeps, which MSVC and clang-cl build (no vector extensions, no
@@ -170,7 +169,7 @@ sanitize_passes() {
     local portable=-DMSLABEL_SANITIZE_PORTABLE=$1
     build build-sanitize -DMSLABEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "$portable"
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
-    build build-sanitize-clang -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_SANITIZE=ON \
+    build build-sanitize-clang -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_SANITIZE=ON -DMSLABEL_FUZZ=ON \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo "$portable"
     (cd build-sanitize-clang && ctest --output-on-failure -j "$jobs")
 }
@@ -221,11 +220,13 @@ case "${1:-}" in
         sanitize_passes OFF
         plain_paths
         memcheck
-        fuzz_all 30
+        fuzz_all 30 build-sanitize-clang
         ;;
     fuzz)
         install_missing cmake clang
-        fuzz_all "${2:-600}"
+        build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_FUZZ=ON -DMSLABEL_BUILD_TESTS=OFF \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        fuzz_all "${2:-600}" build-fuzz
         ;;
     sanitize)
         install_missing cmake build clang
