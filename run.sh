@@ -150,8 +150,9 @@ fuzz_all() {  # fuzz_all SECONDS DIR
 
 # The plain code of the sweeps, which MSVC and clang-cl build (no vector extensions, no
 # clones), built in build-plain/ with the default compiler under the sanitizers: only the
-# modules, the kernels' and the core's header checks and the tests that compare the sweeps
-# and the kernels with the reference, and the core's tests, which then run.
+# kernels' and the core's header checks, the tests that compare the sweeps and the kernels
+# with the reference and the modules they load, and the core's tests, which then run (the
+# Windows compile checks of build/ compile every routine's plain code).
 plain_paths() {
     local targets=(kernel_header_checks core_header_checks kernels_plain_test core_plain_test
         reference_comparison_plain_test label_count_paths_plain_test)
