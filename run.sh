@@ -7,8 +7,9 @@
 #   ./run.sh demo large   the same demo on a 1000x1000 image, with the time in each routine
 #   ./run.sh test    install what is missing, build, run every test: the stand-in host's,
 #                    the same under AddressSanitizer and UndefinedBehaviorSanitizer (GCC and
-#                    clang), Octave's with a short hostile campaign, the comparisons with
-#                    the reference on the sweeps' plain code (build-plain), the stand-in suites
+#                    clang, on the modules as shipped), Octave's with a short hostile
+#                    campaign, the comparisons with the reference on the sweeps' plain code
+#                    (build-plain), the stand-in suites
 #                    under valgrind, and 30 seconds of fuzzing each routine; and make the
 #                    MATLAB archive and the Octave package (build/dist)
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
@@ -16,6 +17,9 @@
 #                    python -m build, and the same tests on the wheel built from the sdist
 #   ./run.sh fuzz [SECONDS]   fuzz every routine for SECONDS each (default 600), all at once
 #   ./run.sh memcheck         the stand-in suites and the kernels' tests under valgrind memcheck
+#   ./run.sh sanitize         the sanitizer passes of ./run.sh test (GCC and clang), each also
+#                    on the portable variant (the modules and the kernels' and the core's
+#                    tests without the AVX2 clones), which ./run.sh test leaves to valgrind
 #   ./run.sh campaign [CALLS [WORKERS]]
 #                    CALLS random hostile calls from Octave (default 20000), in WORKERS
 #                    child Octave processes at a time (default 4)
@@ -120,46 +124,46 @@ run_demo() {  # run_demo [large]
     octave_cli "addpath('build/octave', 'examples'); multiscale_demo('build', $n);"
 }
 
-# The fuzz targets in build-fuzz/ (clang, libFuzzer, the sanitizers), run together for
-# $1 seconds each. Each grows its corpus in build-fuzz/corpus/NAME from the seeds in
-# fuzz/corpus/NAME; a finding is saved in build-fuzz/findings/ and fails the run.
-fuzz_all() {
-    local seconds=$1 name failed=0
-    build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_FUZZ=ON -DMSLABEL_BUILD_TESTS=OFF \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    mkdir -p build-fuzz/findings
+# The fuzz targets of the build DIR (clang, libFuzzer, the sanitizers: build-fuzz/, or the
+# clang sanitizer build, which ./run.sh test makes with them), run together for SECONDS
+# each. Each grows its corpus in DIR/corpus/NAME from the seeds in fuzz/corpus/NAME; a
+# finding is saved in DIR/findings/ and fails the run.
+fuzz_all() {  # fuzz_all SECONDS DIR
+    local seconds=$1 dir=$2 name failed=0
+    mkdir -p "$dir/findings"
     # Every routine of the list that has a fuzz target (fuzz/NAME_fuzz.cpp).
     local fuzzed=()
     for name in "${routines[@]}"; do
         [ -f "fuzz/${name}_fuzz.cpp" ] && fuzzed+=("$name")
     done
     for name in "${fuzzed[@]}"; do
-        mkdir -p "build-fuzz/corpus/$name"
-        build-fuzz/fuzz/${name}_fuzz "build-fuzz/corpus/$name" "fuzz/corpus/$name" \
+        mkdir -p "$dir/corpus/$name"
+        "$dir/fuzz/${name}_fuzz" "$dir/corpus/$name" "fuzz/corpus/$name" \
             -max_total_time="$seconds" -max_len=512 -timeout=10 -print_final_stats=1 \
-            -artifact_prefix="build-fuzz/findings/$name-" >"build-fuzz/$name.log" 2>&1 &
+            -artifact_prefix="$dir/findings/$name-" >"$dir/$name.log" 2>&1 &
     done
     for name in "${fuzzed[@]}"; do
         wait -n || failed=1
     done
     for name in "${fuzzed[@]}"; do
         printf '%-20s %s executions, %s per second, coverage %s, features %s\n' "$name" \
-            "$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/$name.log")" \
-            "$(sed -n 's/^stat::average_exec_per_sec: *//p' "build-fuzz/$name.log")" \
-            "$(grep -o 'cov: [0-9]*' "build-fuzz/$name.log" | tail -1 | cut -d' ' -f2)" \
-            "$(grep -o 'ft: [0-9]*' "build-fuzz/$name.log" | tail -1 | cut -d' ' -f2)"
-        if grep -qE '^==[0-9]+==ERROR|broken rule|runtime error' "build-fuzz/$name.log"; then
+            "$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/$name.log")" \
+            "$(sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/$name.log")" \
+            "$(grep -o 'cov: [0-9]*' "$dir/$name.log" | tail -1 | cut -d' ' -f2)" \
+            "$(grep -o 'ft: [0-9]*' "$dir/$name.log" | tail -1 | cut -d' ' -f2)"
+        if grep -qE '^==[0-9]+==ERROR|broken rule|runtime error' "$dir/$name.log"; then
             failed=1
-            grep -E 'broken rule|runtime error|ERROR|Test unit written' "build-fuzz/$name.log" >&2
+            grep -E 'broken rule|runtime error|ERROR|Test unit written' "$dir/$name.log" >&2
         fi
     done
-    [ "$failed" -eq 0 ] || { echo "fuzzing found a fault: see build-fuzz/*.log and build-fuzz/findings/" >&2; return 1; }
+    [ "$failed" -eq 0 ] || { echo "fuzzing found a fault: see $dir/*.log and $dir/findings/" >&2; return 1; }
 }
 
 # The plain code of the sweeps, which MSVC and clang-cl build (no vector extensions, no
 # clones), built in build-plain/ with the default compiler under the sanitizers: only the
-# modules, the kernels' and the core's header checks and the tests that compare the sweeps
-# and the kernels with the reference, and the core's tests, which then run.
+# kernels' and the core's header checks, the tests that compare the sweeps and the kernels
+# with the reference and the modules they load, and the core's tests, which then run (the
+# Windows compile checks of build/ compile every routine's plain code).
 plain_paths() {
     local targets=(kernel_header_checks core_header_checks kernels_plain_test core_plain_test
         reference_comparison_plain_test label_count_paths_plain_test)
@@ -168,6 +172,18 @@ plain_paths() {
     cmake --build build-plain -j "$jobs" --target "${targets[@]}"
     (cd build-plain && ctest --output-on-failure -j "$jobs" \
         -R '^(kernels|core|standin[.]reference_comparison|standin[.]label_count_paths)[.]plain[.]')
+}
+
+# The stand-in suites, the kernels' and the core's tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, built with GCC (build-sanitize) and clang
+# (build-sanitize-clang); $1 (ON or OFF) says whether the portable variant is tested too.
+sanitize_passes() {
+    local portable=-DMSLABEL_SANITIZE_PORTABLE=$1
+    build build-sanitize -DMSLABEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "$portable"
+    (cd build-sanitize && ctest --output-on-failure -j "$jobs")
+    build build-sanitize-clang -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_SANITIZE=ON -DMSLABEL_FUZZ=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo "$portable"
+    (cd build-sanitize-clang && ctest --output-on-failure -j "$jobs")
 }
 
 # The stand-in suites and the kernels' and the core's tests of build/ under valgrind
@@ -277,14 +293,10 @@ case "${1:-}" in
         python_tests
         # The binary archive for MATLAB and the Octave package, into build/dist.
         cmake --build build --target dist octave_package
-        build build-sanitize -DMSLABEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        (cd build-sanitize && ctest --output-on-failure -j "$jobs")
-        build build-sanitize-clang -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_SANITIZE=ON \
-            -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        (cd build-sanitize-clang && ctest --output-on-failure -j "$jobs")
+        sanitize_passes OFF
         plain_paths
         memcheck
-        fuzz_all 30
+        fuzz_all 30 build-sanitize-clang
         ;;
     python)
         install_missing cmake python
@@ -292,7 +304,13 @@ case "${1:-}" in
         ;;
     fuzz)
         install_missing cmake clang
-        fuzz_all "${2:-600}"
+        build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DMSLABEL_FUZZ=ON -DMSLABEL_BUILD_TESTS=OFF \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        fuzz_all "${2:-600}" build-fuzz
+        ;;
+    sanitize)
+        install_missing cmake build clang
+        sanitize_passes ON
         ;;
     memcheck)
         install_missing cmake build valgrind
@@ -305,7 +323,7 @@ case "${1:-}" in
         tests/octave/campaign/run_campaign.sh build "${2:-20000}" "${3:-4}"
         ;;
     *)
-        echo "usage: $0 demo [large] | test | build | python | bench [method [quick] | python [quick]] | fuzz [SECONDS] | memcheck | campaign [CALLS [WORKERS]]" >&2
+        echo "usage: $0 demo [large] | test | build | python | bench [method [quick] | python [quick]] | fuzz [SECONDS] | memcheck | sanitize | campaign [CALLS [WORKERS]]" >&2
         exit 2
         ;;
 esac

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "mslabel_reference.h"
-#include "mx_api.h"
+#include "mxapi/mx_api.h"
 
 namespace baseline {
 

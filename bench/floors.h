@@ -12,7 +12,7 @@
 
 #include "kernels/SelectAnchors.h"
 #include "mslabel_reference.h"
-#include "mx_api.h"
+#include "mxapi/mx_api.h"
 
 namespace floors {
 

@@ -46,9 +46,9 @@ set(MSLABEL_VERSION ${VERSION})
 configure_file(${SOURCE_DIR}/packaging/matlab/README.md ${stage}/README.md @ONLY)
 
 # The sources, laid out as the build script expects them (it compiles the routines of
-# ROUTINES from src/ with host/, kernels/, core/ and the flags of FLAGS, and copies matlab/ and
+# ROUTINES from src/ with host/, mxapi/, kernels/, core/ and the flags of FLAGS, and copies matlab/ and
 # driver/ beside the modules), off the path of a user who adds the folder mslabel.
-foreach(folder src host kernels core matlab driver)
+foreach(folder src host mxapi kernels core matlab driver)
     file(COPY ${SOURCE_DIR}/${folder} DESTINATION ${stage}/source)
 endforeach()
 file(COPY ${SOURCE_DIR}/VERSION ${SOURCE_DIR}/LICENSE ${SOURCE_DIR}/ROUTINES ${SOURCE_DIR}/FLAGS

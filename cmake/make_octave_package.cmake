@@ -5,8 +5,9 @@
 # mslabel"), and the project's Octave tests in inst/tests; doc/ with the pages of doc/ that
 # help texts cite (DOCS, a ,-list of file names), which pkg install puts in the package's
 # folder beside the functions; src/ with the routines' sources
-# (ROUTINES, a ,-list), the host headers, the kernels, the core and a Makefile that builds them with
-# $(MKOCTFILE) --mex. Run by the target "octave_package"; the tests run it too.
+# (ROUTINES, a ,-list), the host headers, the host API's declarations (mxapi/), the kernels,
+# the core and a Makefile that builds them with $(MKOCTFILE) --mex. Run by the target
+# "octave_package"; the tests run it too.
 foreach(var SOURCE_DIR OUTPUT_DIR VERSION ROUTINES EXAMPLES DOCS)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "make_octave_package: ${var} is not set")
@@ -62,7 +63,7 @@ foreach(routine IN LISTS ROUTINES)
 endforeach()
 file(GLOB headers ${SOURCE_DIR}/host/*.h ${SOURCE_DIR}/host/*.map)
 file(COPY ${headers} DESTINATION ${stage}/src)
-file(COPY ${SOURCE_DIR}/kernels ${SOURCE_DIR}/core DESTINATION ${stage}/src)
+file(COPY ${SOURCE_DIR}/mxapi ${SOURCE_DIR}/kernels ${SOURCE_DIR}/core DESTINATION ${stage}/src)
 string(REPLACE ";" " " MSLABEL_ROUTINES "${ROUTINES}")
 # The Makefile compiles with the project's flag set, as CMake does.
 set(MSLABEL_FLAGS_FILE ${SOURCE_DIR}/FLAGS)

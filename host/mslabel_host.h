@@ -10,7 +10,7 @@
 // a fixed interface, documented in the README, that callers match on, and they never change
 // when the code moves.
 //
-// The header builds against three hosts: the stand-in host (host/mx_api.h), and GNU Octave
+// The header builds against three hosts: the stand-in host (mxapi/mx_api.h), and GNU Octave
 // or MATLAB through their own mex.h (the build defines MSLABEL_REAL_HOST for those).
 #ifndef MSLABEL_HOST_H
 #define MSLABEL_HOST_H
@@ -18,7 +18,7 @@
 #if defined(MSLABEL_REAL_HOST)
 #include "mex.h"
 #else
-#include "mx_api.h"
+#include "mxapi/mx_api.h"
 #endif
 
 #include <cmath>

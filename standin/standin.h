@@ -1,4 +1,4 @@
-// What the stand-in host offers beyond the host operations of host/mx_api.h: its error
+// What the stand-in host offers beyond the host operations of mxapi/mx_api.h: its error
 // type, a record of the operations a routine makes during one call, and constructors that
 // tests need for arguments no routine ever creates. Only tests and the loader use these.
 #ifndef MSLABEL_STANDIN_H
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mx_api.h"
+#include "mxapi/mx_api.h"
 
 namespace standin {
 

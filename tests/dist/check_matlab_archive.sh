@@ -47,7 +47,7 @@ for page in ${docs//,/ }; do
     cmp -s "$source_dir/doc/$page" "$dir/doc/$page" || fail "lacks doc/$page, or holds another"
 done
 for file in LICENSE NEWS README.md Contents.m source/VERSION source/matlab/mslabel_build.m \
-        source/host/mexfunction.map source/kernels/views.h; do
+        source/host/mexfunction.map source/mxapi/mx_api.h source/kernels/views.h; do
     [ -s "$dir/$file" ] || fail "lacks $file"
 done
 version=${name#mslabel-}

@@ -11,7 +11,7 @@
 #include <string>
 #include <sys/random.h>
 
-#include "mx_api.h"
+#include "mxapi/mx_api.h"
 
 // Read and written through volatile pointers, so that the compiler can leave out neither
 // the allocation and its release nor the table.

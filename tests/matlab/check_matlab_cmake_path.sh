@@ -18,7 +18,7 @@ printf '#!/bin/sh\necho mexa64\n' >"$root/bin/mexext"
 printf '#!/bin/sh\nexit 1\n' >"$root/bin/glnxa64/mex"
 chmod +x "$root/bin/matlab" "$root/bin/mexext" "$root/bin/glnxa64/mex"
 for lib in mx mex mat; do ln -s "$lib_dir/lib$lib.so" "$root/bin/glnxa64/lib$lib.so"; done
-echo '#include "mx_api.h"' >"$root/extern/include/mex.h"
+echo '#include "mxapi/mx_api.h"' >"$root/extern/include/mex.h"
 cp "$source_dir/host/mexfunction.map" "$root/extern/lib/glnxa64/mexFunction.map"
 
 status=0

@@ -1,11 +1,13 @@
 // The host operations that mslabel's routines use, declared by this project for builds
-// against the stand-in host (standin/). A build against a real host (MATLAB or GNU Octave)
-// uses that host's own mex.h instead; mslabel_host.h picks one of the two.
+// against the stand-in host (standin/), which implements them. A build against a real host
+// (MATLAB or GNU Octave) uses that host's own mex.h instead; host/mslabel_host.h picks one
+// of the two. It sits on a floor of its own, below both host/ and standin/, and includes
+// only the standard library.
 //
 // Sizes and indices are 64-bit. mwSize and mwIndex are unsigned here, as in MATLAB
-// (Octave's are signed); the views in mslabel_host.h hide the difference.
-#ifndef MSLABEL_HOST_MX_API_H
-#define MSLABEL_HOST_MX_API_H
+// (Octave's are signed); the views in host/mslabel_host.h hide the difference.
+#ifndef MSLABEL_MXAPI_MX_API_H
+#define MSLABEL_MXAPI_MX_API_H
 
 #include <cstddef>
 
