@@ -79,18 +79,7 @@ function [l, sweeps, energies, varargout] = icm_sweeps(U, W, varargin)
     opt.(known{k}) = varargin{k};
   end
   [names, values] = option_pairs('icm_sweeps', varargin(positional + 1:end), positional + 3);
-  for n = 1:numel(names)
-    if ~isfield(opt, names{n})
-      match = known(strcmpi(known, names{n}));
-      hint = '';
-      if ~isempty(match)
-        hint = sprintf(' (did you mean ''%s''? names are case-sensitive)', match{1});
-      end
-      error('icm_sweeps:unknownOption', 'unknown option ''%s''%s; the options are %s', ...
-            names{n}, hint, strjoin(known.', ', '));
-    end
-    opt.(names{n}) = values{n};
-  end
+  opt = set_options('icm_sweeps', opt, names, values);
   maxSweeps = opt.maxSweeps;
   if isempty(maxSweeps)
     maxSweeps = Inf;

@@ -11,7 +11,10 @@ function front_end_split(files, repeats)
     repeats = 3;
   end
   for k = 1:numel(files)
-    [U, W, V] = read_problem(files{k});
+    [U, W, V, potts] = read_method_problem(files{k});
+    if potts
+      V = [];
+    end
     options = struct();
     if ~isempty(V)
       options.V = V;
@@ -33,28 +36,5 @@ function front_end_split(files, repeats)
             'front end %.3f s (%.1f%%), core outside its timed parts %.3f s (%.1f%%)\n'], ...
            name, best(1), best(2), best(3), best(1) - best(2), ...
            100 * (best(1) - best(2)) / best(1), best(2) - best(3), 100 * (best(2) - best(3)) / best(1));
-  end
-end
-
-function [U, W, V] = read_problem(file)
-  fid = fopen(file, 'r');
-  if fid < 0
-    error('front_end_split:file', 'cannot read %s', file);
-  end
-  closer = onCleanup(@() fclose(fid));
-  magic = fread(fid, [1 8], 'char=>char');
-  if ~strcmp(magic, 'MSLBPRB1')
-    error('front_end_split:file', '%s is not a problem file', file);
-  end
-  head = fread(fid, 6, 'double');
-  N = head(3); L = head(4); np = head(5); potts = head(6) ~= 0;
-  U = fread(fid, [N L], 'double');
-  V = fread(fid, [L L], 'double');
-  first = fread(fid, np, 'int32=>double') + 1;
-  second = fread(fid, np, 'int32=>double') + 1;
-  w = fread(fid, np, 'double');
-  W = sparse([first; second], [second; first], [w; w], N, N);
-  if potts
-    V = [];
   end
 end

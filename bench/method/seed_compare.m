@@ -6,7 +6,7 @@ function seed_compare(file, problem, seeds)
   % line: the problem, the seeds, the mean and standard deviation of each energy, and
   % Welch's t of the difference (native less randperm, in standard errors: below 2, the
   % native orders are no worse at about the 5% level).
-  [U, W, V, potts] = read_problem(file);
+  [U, W, V, potts] = read_method_problem(file);
   options = struct();
   if ~potts
     options.V = V;
@@ -25,22 +25,4 @@ function seed_compare(file, problem, seeds)
   printf('%s\tseeds=%d\trandperm=%.6g\tsd=%.4g\tnative=%.6g\tsd=%.4g\tdiff=%+.4f%%\tt=%+.2f\n', ...
          problem, numel(seeds), mean(former), std(former), mean(native), std(native), ...
          100 * (mean(native) - mean(former)) / mean(former), t);
-end
-
-function [U, W, V, potts] = read_problem(file)
-  % The problem file's format: bench/method/method_bench_run.m reads it so too.
-  fid = fopen(file, 'r');
-  closer = onCleanup(@() fclose(fid));
-  magic = fread(fid, [1 8], 'char=>char');
-  if ~strcmp(magic, 'MSLBPRB1')
-    error('seed_compare:file', '%s is not a problem file', file);
-  end
-  head = fread(fid, 6, 'double');
-  N = head(3); L = head(4); np = head(5); potts = head(6) ~= 0;
-  U = fread(fid, [N L], 'double');
-  V = fread(fid, [L L], 'double');
-  first = fread(fid, np, 'int32=>double') + 1;
-  second = fread(fid, np, 'int32=>double') + 1;
-  w = fread(fid, np, 'double');
-  W = sparse([first; second], [second; first], [w; w], N, N);
 end

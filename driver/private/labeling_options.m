@@ -12,19 +12,7 @@ function opt = labeling_options(args, N, L)
                'closeLabels', 0, 'threads', 1);
   opt.progress = [];
   [names, values] = option_pairs('multiscale_labeling', args, 3);
-  known = fieldnames(opt);
-  for n = 1:numel(names)
-    if ~isfield(opt, names{n})
-      match = known(strcmpi(known, names{n}));
-      hint = '';
-      if ~isempty(match)
-        hint = sprintf(' (did you mean ''%s''? names are case-sensitive)', match{1});
-      end
-      error('multiscale_labeling:unknownOption', 'unknown option ''%s''%s; the options are %s', ...
-            names{n}, hint, strjoin(known.', ', '));
-    end
-    opt.(names{n}) = values{n};
-  end
+  opt = set_options('multiscale_labeling', opt, names, values);
   if ~is_real_scalar(opt.beta) || ~(opt.beta > 0 && opt.beta < 1)
     error('multiscale_labeling:beta', 'beta must be a real scalar in the range (0,1); got %s', ...
           describe_value(opt.beta));
