@@ -10,8 +10,9 @@
 #                    clang, on the modules as shipped), Octave's with a short hostile
 #                    campaign, the comparisons with the reference on the sweeps' plain code
 #                    (build-plain), the stand-in suites
-#                    under valgrind, and 30 seconds of fuzzing each routine; and make the
-#                    MATLAB archive and the Octave package (build/dist)
+#                    under valgrind, 30 seconds of fuzzing each routine, and the Python
+#                    package's tests (as ./run.sh python); and make the MATLAB archive and
+#                    the Octave package (build/dist)
 #   ./run.sh build   install what is missing and build (build/standin, build/octave)
 #   ./run.sh python  the Python package alone: pip install . into a fresh build/venv, pytest;
 #                    python -m build, and the same tests on the wheel built from the sdist

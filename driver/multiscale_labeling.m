@@ -254,13 +254,12 @@ function [l, info, varargout] = multiscale_labeling(U, W, varargin)
           nargin);
   end
   check_outputs('multiscale_labeling', nargout, 2);
-  check_unary_costs('multiscale_labeling', U, W);
-  if ~isa(U, 'double')
-    U = double(U);                                  % the one copy, N*L*8 bytes
-  end
   % The values of U and W are tested by the native call; their messages come from the
   % full tests, made only when a call is refused (a fault of U or W before one of options).
   check_labeling_problem(U, W, false);
+  if ~isa(U, 'double')
+    U = double(U);                                  % the one copy, N*L*8 bytes
+  end
   [N, L] = size(U);
   try
     opt = labeling_options(varargin, N, L);

@@ -447,7 +447,8 @@ def icm_sweeps(
     limit = args.native_count(max_sweeps, _core.UNLIMITED)
     options = {"beta": 0.3, "maxD": 1, "order": 1, "seed": 0, "minNodes": 0, "maxLevels": 1,
                "sweeps": limit, "firstSweeps": limit, "downSweeps": 0, "upSweeps": 0,
-               "lastSweeps": 0, "cycles": 1, "minGain": 0.0, "trace": trace}
+               "lastSweeps": 0, "cycles": 1, "minGain": 0.0, "trace": trace, "resume": False,
+               "closeLabels": 0.0, "threads": 1}
     try:
         out = _core.run(u, v, *w, start, None, options, True, limit, None, False)
     except ValueError as e:

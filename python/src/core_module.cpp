@@ -197,9 +197,9 @@ py::tuple run(const py::array& U, const py::object& V, const Ints& indptr, const
     o.cycles = options["cycles"].cast<Size>();
     o.minGain = options["minGain"].cast<double>();
     o.trace = options["trace"].cast<bool>();
-    if (options.contains("resume")) o.resume = options["resume"].cast<bool>();
-    if (options.contains("closeLabels")) o.closeLabels = options["closeLabels"].cast<double>();
-    if (options.contains("threads")) o.threads = options["threads"].cast<Size>();
+    o.resume = options["resume"].cast<bool>();
+    o.closeLabels = options["closeLabels"].cast<double>();
+    o.threads = options["threads"].cast<Size>();
     if (o.order == core::OrderKind::Given && problem.order == nullptr && problem.nodes > 0) {
         refuse("a given order needs N node numbers");
     }
