@@ -1,6 +1,7 @@
 """What a run does around the labels: progress and stopping, errors raised by progress, the
 GIL released, Ctrl-C, and the shape of what comes back."""
 
+import dataclasses
 import signal
 import subprocess
 import sys
@@ -124,3 +125,21 @@ def test_info_reports_as_the_driver(problem):
     parts = sum(v for k, v in info.time.items() if k not in ("label_sweeps", "total"))
     assert abs(parts - info.time["total"]) < 1e-9
     assert info.time["uniform_label_sweep"] == info.time["label_sweeps"] > 0
+
+
+def test_thread_counts_give_the_same_run():
+    # 65536 nodes: the threaded passes split the finest levels into parts (16384 nodes at
+    # least each), so a part dropped or summed out of order shows here.
+    U, W = noisy_problem(256, labels=4, seed=3)
+
+    def run(threads):
+        labels, info = mslabel.multiscale_labeling(U, W, seed=4, cycles=2, threads=threads)
+        records = [dataclasses.asdict(dataclasses.replace(r, time={})) for r in info.levels]
+        return labels, info.energy, records
+
+    one = run(1)
+    for threads in (2, 7):
+        labels, energy, records = run(threads)
+        np.testing.assert_array_equal(labels, one[0])
+        assert energy == one[1]
+        np.testing.assert_equal(records, one[2])  # NaN where NaN
